@@ -1,0 +1,2 @@
+// SPDX-License-Identifier: MIT
+// (replaced by the document model work)
