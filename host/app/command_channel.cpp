@@ -24,7 +24,12 @@ QCoro::Task<CommandResult> CommandChannel::invoke(QString command, QJsonObject a
     }
     // Copy the handler: a service may re-register while this call is suspended.
     const CommandHandler run = *handler;
-    co_return co_await run(CommandRequest{std::move(args), std::move(body)});
+    // Built and started on lines of their own: g++ 12 destroys an aggregate or lambda temporary
+    // inside a co_await expression twice (a CommandRequest{...} there freed its buffers twice).
+    CommandRequest request{std::move(args), std::move(body)};
+    QCoro::Task<CommandResult> pending = run(std::move(request));
+    CommandResult result = co_await pending;
+    co_return result;
 }
 
 } // namespace quorvia::host

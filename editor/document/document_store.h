@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/document/document.h"
+#include "editor/document/geometry.h"
+#include "editor/document/store.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvia {
+
+// The shapes the drawing tools make.
+enum class ShapeKind : std::uint8_t { Frame, Rectangle, Ellipse, Triangle, Polygon, Star, Line };
+
+std::string_view shapeKindName(ShapeKind kind);
+std::optional<ShapeKind> parseShapeKind(std::string_view name);
+
+// The shape being dragged out with a drawing tool, in world units. Width and height may be
+// negative (the drag went left or up); lines also carry their end point.
+struct DraftShape {
+    ShapeKind kind = ShapeKind::Rectangle;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    std::optional<double> x2;
+    std::optional<double> y2;
+
+    bool operator==(const DraftShape&) const = default;
+};
+
+// One undo step: what undo and redo put back. The maps share their records with the document
+// they were taken from, so a snapshot costs only what later changes replace.
+struct HistorySnapshot {
+    OrderedMap<NodePtr> nodes;
+    std::vector<std::string> selectedIds;
+    OrderedMap<ColorStyle> colorStyles;
+    OrderedMap<TextStyle> textStyles;
+    OrderedMap<Component> components;
+};
+
+// The document and the editing state around it. `selectedIds` is in selection order (the first
+// is the primary selection); `marquee` is in world units and may have a negative size while
+// dragged; `past` runs oldest first, `future` next redo first.
+struct DocumentState {
+    Document document;
+    std::vector<std::string> selectedIds;
+    std::optional<DraftShape> draft;
+    std::optional<Bounds> marquee;
+    std::vector<NodePtr> clipboard;
+    std::vector<HistorySnapshot> past;
+    std::vector<HistorySnapshot> future;
+};
+
+// The observable store of the open document. It starts with a new document and everything else
+// empty.
+class DocumentStore : public Store<DocumentState> {
+public:
+    DocumentStore();
+
+    // Back to a new document: the default page and frame, default styles, no components, the
+    // camera at the origin, nothing selected or being drawn, no history. The clipboard stays.
+    void resetDocument();
+};
+
+} // namespace quorvia

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/document/store.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quorvia {
+
+inline constexpr const char* UntitledFileName = "Untitled";
+
+// Which file the open document belongs to. `revision` counts markDirty calls so a save can tell
+// whether the document changed while it was being written.
+struct FileState {
+    std::optional<std::string> filePath;
+    std::string fileName = UntitledFileName;
+    bool dirty = false;
+    std::uint64_t revision = 0;
+};
+
+class FileStore : public Store<FileState> {
+public:
+    FileStore() : Store<FileState>(FileState{}) {}
+
+    void markDirty();
+    void markSaved(std::string path, std::string name);
+    // Trimmed; an empty result is ignored. Renaming counts as an unsaved change.
+    void setFileName(std::string_view name);
+    // Back to a new untitled document with no path.
+    void resetToUntitled();
+};
+
+} // namespace quorvia

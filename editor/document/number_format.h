@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+namespace quorvia {
+
+// The program's one number writer, for files, the clipboard and SVG alike: the shortest decimal
+// that reads back as the same double, laid out as JavaScript prints numbers (and so as
+// JSON.stringify does). Integers carry no fraction ("120"; negative zero prints "0"); plain
+// decimals are used while the decimal exponent lies between -7 and 21 exclusive ("0.5",
+// "100000", "123456789012345680000"), exponent form outside it ("1e+21", "1.5e-7").
+// NaN and the infinities are not JSON numbers and give "null".
+std::string formatNumber(double value);
+
+} // namespace quorvia

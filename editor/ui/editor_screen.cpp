@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "editor/ui/editor_screen.h"
+
+#include "editor/ui/error_boundary.h"
+#include "editor/ui/menu_bar.h"
+#include "editor/ui/side_panels.h"
+#include "editor/ui/store_connection.h"
+#include "editor/ui/theme.h"
+#include "editor/ui/ui_store.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace quorvia::ui {
+namespace {
+
+QWidget* bar(const char* name, int height, QWidget* parent) {
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAttribute(Qt::WA_StyledBackground);
+    widget->setFixedHeight(height);
+    return widget;
+}
+
+} // namespace
+
+EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
+    : QWidget(parent), context_(context), menuBar_(new MenuBar(context, this)),
+      toolbar_(bar("toolbar", theme::BarHeight, this)),
+      leftPanel_(new LeftPanel(context, this)), canvasArea_(new QWidget(this)),
+      pageStrip_(bar("pageStrip", theme::PageStripHeight, this)),
+      rightPanel_(new RightPanel(this)) {
+    setObjectName(QStringLiteral("editorScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+    connect(menuBar_, &MenuBar::homeRequested, this, &EditorScreen::homeRequested);
+
+    canvasArea_->setObjectName(QStringLiteral("canvasArea"));
+    canvasArea_->setAttribute(Qt::WA_StyledBackground);
+    canvasArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    auto* canvasColumn = new QVBoxLayout;
+    canvasColumn->setSpacing(0);
+    canvasColumn->addWidget(canvasArea_, 1);
+    canvasColumn->addWidget(pageStrip_);
+
+    auto* workingRow = new QHBoxLayout;
+    workingRow->setSpacing(0);
+    workingRow->addWidget(leftPanel_);
+    workingRow->addLayout(canvasColumn, 1);
+    workingRow->addWidget(rightPanel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(menuBar_);
+    layout->addWidget(toolbar_);
+    layout->addLayout(workingRow, 1);
+
+    watchStore(context_.ui, this, [this] {
+        ErrorBoundary::guardFrom(this, "the editor screen", [this] { refresh(); });
+    });
+    refresh();
+}
+
+void EditorScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    menuBar_->applyWindowWidth(window()->width());
+}
+
+void EditorScreen::refresh() {
+    const auto& ui = context_.ui.state();
+    leftPanel_->setVisible(ui.leftPanelOpen);
+    rightPanel_->setVisible(ui.rightPanelOpen);
+}
+
+} // namespace quorvia::ui

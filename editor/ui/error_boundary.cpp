@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "editor/ui/error_boundary.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvia::ui {
+
+ErrorBoundary::ErrorBoundary(QString title, Factory factory, QWidget* parent)
+    : QStackedWidget(parent), factory_(std::move(factory)), errorView_(new QWidget(this)),
+      title_(new QLabel(title.isEmpty() ? tr("Something went wrong") : title, errorView_)),
+      message_(new QLabel(errorView_)), tryAgain_(new QPushButton(tr("Try again"), errorView_)) {
+    errorView_->setObjectName(QStringLiteral("errorView"));
+    title_->setObjectName(QStringLiteral("errorTitle"));
+    message_->setObjectName(QStringLiteral("errorMessage"));
+    message_->setWordWrap(true);
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setMaximumWidth(448);
+    tryAgain_->setObjectName(QStringLiteral("primaryButton"));
+    tryAgain_->setCursor(Qt::PointingHandCursor);
+
+    auto* layout = new QVBoxLayout(errorView_);
+    layout->setSpacing(12);
+    layout->addStretch();
+    layout->addWidget(title_, 0, Qt::AlignHCenter);
+    layout->addWidget(message_, 0, Qt::AlignHCenter);
+    layout->addWidget(tryAgain_, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    addWidget(errorView_);
+
+    connect(tryAgain_, &QPushButton::clicked, this, [this] { build(); });
+    build();
+}
+
+void ErrorBoundary::build() {
+    if (content_) {
+        removeWidget(content_);
+        content_->deleteLater();
+        content_ = nullptr;
+    }
+    guard("building the interface", [this] {
+        content_ = factory_(this);
+        addWidget(content_);
+        setCurrentWidget(content_);
+    });
+}
+
+bool ErrorBoundary::guard(const char* where, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& error) {
+        fail(where, QString::fromUtf8(error.what()));
+    } catch (...) {
+        fail(where, tr("Unknown error"));
+    }
+    return false;
+}
+
+bool ErrorBoundary::guardFrom(QWidget* widget, const char* where,
+                              const std::function<void()>& fn) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* boundary = qobject_cast<ErrorBoundary*>(w)) return boundary->guard(where, fn);
+    }
+    fn();
+    return true;
+}
+
+void ErrorBoundary::fail(const char* where, const QString& message) {
+    qCritical().noquote() << "Quorvia render error:" << message << "in" << where;
+    message_->setText(message);
+    setCurrentWidget(errorView_);
+}
+
+} // namespace quorvia::ui

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "editor/ui/host_services.h"
+
+#include "host/app/command_channel.h"
+
+#include <QJsonArray>
+
+namespace quorvia::ui {
+namespace {
+
+QJsonArray filtersJson(const std::vector<FileFilter>& filters) {
+    QJsonArray list;
+    for (const auto& filter : filters) {
+        list.append(QJsonObject{{QStringLiteral("name"), filter.name},
+                                {QStringLiteral("extensions"),
+                                 QJsonArray::fromStringList(filter.extensions)}});
+    }
+    return list;
+}
+
+std::optional<QString> chosenPath(const QJsonValue& answer) {
+    if (!answer.isString()) return std::nullopt;
+    return answer.toString();
+}
+
+} // namespace
+
+FileFilter documentFilter() {
+    return {QStringLiteral("Quorvia Document"), QStringList{QStringLiteral("quorvia")}};
+}
+
+// The argument objects are built outside the coroutines: g++ 12 miscompiles QStringLiteral
+// inside a coroutine body ("array used as initializer").
+namespace {
+
+QJsonObject pathArgs(const QString& path) { return {{QStringLiteral("path"), path}}; }
+
+QJsonObject dialogArgs(QJsonObject options, const std::vector<FileFilter>& filters) {
+    options.insert(QStringLiteral("filters"), filtersJson(filters));
+    return {{QStringLiteral("options"), options}};
+}
+
+} // namespace
+
+QCoro::Task<std::expected<std::optional<QString>, QString>>
+openDialog(const host::CommandChannel& channel, std::vector<FileFilter> filters) {
+    const auto args = dialogArgs({{QStringLiteral("multiple"), false}}, filters);
+    auto result = co_await channel.invoke(host::command::OpenDialog, args);
+    if (!result) co_return std::unexpected(result.error());
+    co_return chosenPath(result->value);
+}
+
+QCoro::Task<std::expected<std::optional<QString>, QString>>
+saveDialog(const host::CommandChannel& channel, QString defaultPath,
+           std::vector<FileFilter> filters) {
+    const auto args = dialogArgs({{QStringLiteral("defaultPath"), defaultPath}}, filters);
+    auto result = co_await channel.invoke(host::command::SaveDialog, args);
+    if (!result) co_return std::unexpected(result.error());
+    co_return chosenPath(result->value);
+}
+
+QCoro::Task<bool> confirm(const host::CommandChannel& channel, QString message) {
+    const QJsonObject args{{QStringLiteral("message"), message},
+                           {QStringLiteral("okCancel"), true}};
+    auto result = co_await channel.invoke(host::command::MessageDialog, args);
+    co_return result && result->value.toBool(false);
+}
+
+QCoro::Task<std::expected<FileContents, QString>> readTextFile(const host::CommandChannel& channel,
+                                                               QString path) {
+    auto result = co_await channel.invoke(host::command::ReadTextFile, pathArgs(path));
+    if (!result) co_return std::unexpected(result.error());
+    co_return FileContents{result->body, result->value.toString()};
+}
+
+QCoro::Task<std::expected<QByteArray, QString>> readFile(const host::CommandChannel& channel,
+                                                         QString path) {
+    auto result = co_await channel.invoke(host::command::ReadFile, pathArgs(path));
+    if (!result) co_return std::unexpected(result.error());
+    co_return result->body;
+}
+
+QCoro::Task<std::expected<void, QString>>
+writeTextFile(const host::CommandChannel& channel, QString path, QByteArray utf8) {
+    auto result =
+        co_await channel.invoke(host::command::WriteTextFile, pathArgs(path), std::move(utf8));
+    if (!result) co_return std::unexpected(result.error());
+    co_return std::expected<void, QString>{};
+}
+
+QCoro::Task<void> setHostWindowTitle(const host::CommandChannel& channel, QString title) {
+    const QJsonObject args{{QStringLiteral("title"), title}};
+    co_await channel.invoke(host::command::SetTitle, args);
+}
+
+} // namespace quorvia::ui

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+#include <vector>
+
+namespace quorvia::host {
+class CommandChannel;
+}
+
+namespace quorvia::ui {
+
+// Typed calls into the host. The editor reaches dialogs and files only through these; each is a
+// thin wrapper over one command of the channel.
+
+struct FileFilter {
+    QString name;
+    QStringList extensions;
+};
+
+// The filter both document dialogs use.
+FileFilter documentFilter();
+
+// A file's bytes, and for text reads the text decoded as UTF-8 with invalid sequences replaced.
+struct FileContents {
+    QByteArray bytes;
+    QString text;
+};
+
+// The chosen path, or nothing when the user cancels (any non-string answer counts as a cancel).
+QCoro::Task<std::expected<std::optional<QString>, QString>>
+openDialog(const host::CommandChannel& channel, std::vector<FileFilter> filters);
+QCoro::Task<std::expected<std::optional<QString>, QString>>
+saveDialog(const host::CommandChannel& channel, QString defaultPath,
+           std::vector<FileFilter> filters);
+
+// A modal OK/Cancel question: true only for OK. A failing dialog counts as Cancel.
+QCoro::Task<bool> confirm(const host::CommandChannel& channel, QString message);
+
+QCoro::Task<std::expected<FileContents, QString>> readTextFile(const host::CommandChannel& channel,
+                                                               QString path);
+QCoro::Task<std::expected<QByteArray, QString>> readFile(const host::CommandChannel& channel,
+                                                         QString path);
+QCoro::Task<std::expected<void, QString>>
+writeTextFile(const host::CommandChannel& channel, QString path, QByteArray utf8);
+
+// Sets the window title; a failure is ignored.
+QCoro::Task<void> setHostWindowTitle(const host::CommandChannel& channel, QString title);
+
+} // namespace quorvia::ui

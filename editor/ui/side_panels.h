@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/ui/editor_context.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+class QStackedWidget;
+
+namespace quorvia::ui {
+
+// A text tab with the accent underline, inset from its sides, while it is the active one.
+class PanelTab : public QAbstractButton {
+    Q_OBJECT
+public:
+    PanelTab(const QString& text, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool hovered_ = false;
+};
+
+// The left panel: the "Layers", "Pages" and "Assets" tabs over the chosen tab's content.
+class LeftPanel : public QWidget {
+    Q_OBJECT
+public:
+    LeftPanel(EditorContext context, QWidget* parent = nullptr);
+
+    PanelTab* tab(int index) const { return tabs_[index]; }
+    // The content area of each tab, in tab order; the panels fill them.
+    QWidget* page(int index) const;
+    QStackedWidget* pages() const { return pages_; }
+
+private:
+    void refresh();
+
+    EditorContext context_;
+    PanelTab* tabs_[3];
+    QStackedWidget* pages_;
+};
+
+// The right panel: the "Design" header over the properties of the selection.
+class RightPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit RightPanel(QWidget* parent = nullptr);
+    QWidget* body() const { return body_; }
+
+private:
+    QWidget* body_;
+};
+
+} // namespace quorvia::ui

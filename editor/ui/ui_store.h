@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/document/store.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvia::ui {
+
+enum class Screen { Home, Editor };
+enum class LeftPanelTab { Layers, Pages, Assets };
+enum class ToastVariant { Default, Error };
+
+// Tool ids in toolbar order.
+enum class Tool { Move, Frame, Rectangle, Ellipse, Triangle, Polygon, Star, Pen, Line, Text, Hand, Scale };
+enum class FramePreset { IPhone, Tablet, Desktop, Custom };
+
+struct Toast {
+    std::string text;
+    ToastVariant variant = ToastVariant::Default;
+    bool operator==(const Toast&) const = default;
+};
+
+// What the interface shows and how the pointer acts. Reset at every start, never saved.
+struct UiState {
+    Screen screen = Screen::Home;
+    Tool activeTool = Tool::Move;
+    bool leftPanelOpen = true;
+    bool rightPanelOpen = true;
+    LeftPanelTab leftPanelTab = LeftPanelTab::Layers;
+    bool showPixelGrid = true;
+    bool snapEnabled = true;
+    std::optional<Toast> toast;
+    // Bumped by every showToast so a repeated identical message still restarts its timer.
+    unsigned toastSerial = 0;
+    bool shortcutsOpen = false;
+    FramePreset framePresetId = FramePreset::Desktop;
+};
+
+class UiStore : public Store<UiState> {
+public:
+    UiStore() : Store<UiState>(UiState{}) {}
+
+    void setScreen(Screen screen);
+    void setActiveTool(Tool tool);
+    void setFramePresetId(FramePreset preset);
+    void toggleLeftPanel();
+    void toggleRightPanel();
+    void setLeftPanelTab(LeftPanelTab tab);
+    void togglePixelGrid();
+    void toggleSnapEnabled();
+    void showToast(std::string text, ToastVariant variant = ToastVariant::Default);
+    void clearToast();
+    void setShortcutsOpen(bool open);
+};
+
+std::string_view toolId(Tool tool);
+
+} // namespace quorvia::ui
