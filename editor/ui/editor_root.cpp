@@ -74,13 +74,16 @@ EditorContext EditorRoot::context() const {
 
 QCoro::Task<> EditorRoot::startNewFile() {
     QPointer self(this);
-    const bool created = co_await newDocument(context());
+    // A named argument: g++ 12 destroys aggregate temporaries inside co_await twice.
+    const EditorContext editor = context();
+    const bool created = co_await newDocument(editor);
     if (self && created) stores_->ui.setScreen(Screen::Editor);
 }
 
 QCoro::Task<> EditorRoot::goHome() {
     QPointer self(this);
-    const bool discard = co_await confirmDiscardChanges(context());
+    const EditorContext editor = context();
+    const bool discard = co_await confirmDiscardChanges(editor);
     if (self && discard) stores_->ui.setScreen(Screen::Home);
 }
 
