@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/text.h"
 
+#include <simdjson.h>
+
 #include <cstdint>
 
 namespace quorvia {
@@ -75,6 +77,27 @@ std::string trimWhitespace(std::string_view utf8) {
         if (!isJsWhitespace(d.codePoint)) end = i;
     }
     return std::string(utf8.substr(begin, end - begin));
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    return simdjson::validate_utf8(bytes.data(), bytes.size());
+}
+
+std::string toValidUtf8(std::string_view bytes) {
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    static constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto d = decodeAt(bytes, i);
+        if (d.codePoint == 0xFFFD && d.length == 1) {
+            out += Replacement;
+        } else {
+            out.append(bytes.substr(i, d.length));
+        }
+        i += d.length;
+    }
+    return out;
 }
 
 } // namespace quorvia

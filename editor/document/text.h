@@ -15,4 +15,10 @@ std::size_t utf16Length(std::string_view utf8);
 // spaces, no-break space, byte-order mark, line and paragraph separators).
 std::string trimWhitespace(std::string_view utf8);
 
+bool isValidUtf8(std::string_view bytes);
+
+// The text with every invalid UTF-8 byte replaced by U+FFFD; valid text comes back unchanged
+// (checked at SIMD speed first, since documents are large and almost always valid).
+std::string toValidUtf8(std::string_view bytes);
+
 } // namespace quorvia

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/host_services.h"
 
+#include "editor/document/text.h"
 #include "host/app/command_channel.h"
 
 #include <QJsonArray>
@@ -16,6 +17,13 @@ QJsonArray filtersJson(const std::vector<FileFilter>& filters) {
                                  QJsonArray::fromStringList(filter.extensions)}});
     }
     return list;
+}
+
+QByteArray validUtf8(const QByteArray& bytes) {
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (isValidUtf8(view)) return bytes; // shared, not copied
+    const std::string valid = toValidUtf8(view);
+    return QByteArray(valid.data(), static_cast<qsizetype>(valid.size()));
 }
 
 std::optional<QString> chosenPath(const QJsonValue& answer) {
@@ -66,18 +74,18 @@ QCoro::Task<bool> confirm(const host::CommandChannel& channel, QString message) 
     co_return result && result->value.toBool(false);
 }
 
-QCoro::Task<std::expected<FileContents, QString>> readTextFile(const host::CommandChannel& channel,
-                                                               QString path) {
+QCoro::Task<std::expected<FileBytes, QString>> readTextFile(const host::CommandChannel& channel,
+                                                            QString path) {
     auto result = co_await channel.invoke(host::command::ReadTextFile, pathArgs(path));
     if (!result) co_return std::unexpected(result.error());
-    co_return FileContents{result->body, result->value.toString()};
+    co_return FileBytes{validUtf8(result->body)};
 }
 
-QCoro::Task<std::expected<QByteArray, QString>> readFile(const host::CommandChannel& channel,
-                                                         QString path) {
+QCoro::Task<std::expected<FileBytes, QString>> readFile(const host::CommandChannel& channel,
+                                                        QString path) {
     auto result = co_await channel.invoke(host::command::ReadFile, pathArgs(path));
     if (!result) co_return std::unexpected(result.error());
-    co_return result->body;
+    co_return FileBytes{result->body};
 }
 
 QCoro::Task<std::expected<void, QString>>

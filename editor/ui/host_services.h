@@ -27,12 +27,6 @@ struct FileFilter {
 // The filter both document dialogs use.
 FileFilter documentFilter();
 
-// A file's bytes, and for text reads the text decoded as UTF-8 with invalid sequences replaced.
-struct FileContents {
-    QByteArray bytes;
-    QString text;
-};
-
 // The chosen path, or nothing when the user cancels (any non-string answer counts as a cancel).
 QCoro::Task<std::expected<std::optional<QString>, QString>>
 openDialog(const host::CommandChannel& channel, std::vector<FileFilter> filters);
@@ -43,10 +37,17 @@ saveDialog(const host::CommandChannel& channel, QString defaultPath,
 // A modal OK/Cancel question: true only for OK. A failing dialog counts as Cancel.
 QCoro::Task<bool> confirm(const host::CommandChannel& channel, QString message);
 
-QCoro::Task<std::expected<FileContents, QString>> readTextFile(const host::CommandChannel& channel,
-                                                               QString path);
-QCoro::Task<std::expected<QByteArray, QString>> readFile(const host::CommandChannel& channel,
-                                                         QString path);
+// A file's contents. (A named record rather than a bare QByteArray: g++ 12 cannot instantiate
+// a coroutine Task of std::expected<QByteArray, …>.)
+struct FileBytes {
+    QByteArray bytes;
+};
+
+// The file as UTF-8 text: valid UTF-8, every invalid byte replaced by U+FFFD.
+QCoro::Task<std::expected<FileBytes, QString>> readTextFile(const host::CommandChannel& channel,
+                                                            QString path);
+QCoro::Task<std::expected<FileBytes, QString>> readFile(const host::CommandChannel& channel,
+                                                        QString path);
 QCoro::Task<std::expected<void, QString>>
 writeTextFile(const host::CommandChannel& channel, QString path, QByteArray utf8);
 

@@ -173,8 +173,10 @@ CommandReply nullReply() {
     return CommandReply{QJsonValue(QJsonValue::Null), {}};
 }
 
-QCoro::Task<CommandResult> readFile(CommandRequest request) {
-    const QString command = QString::fromLatin1(command::ReadFile);
+// Reading as bytes and as text differ only in the words of the failure.
+QCoro::Task<CommandResult> readBytes(CommandRequest request, const char* name,
+                                     QString (*failedRead)(const QString&, const QString&)) {
+    const QString command = QString::fromLatin1(name);
     const auto path = args::requiredString(request.args, command, QStringLiteral("path"));
     if (!path)
         co_return std::unexpected(path.error());
@@ -183,28 +185,19 @@ QCoro::Task<CommandResult> readFile(CommandRequest request) {
     auto bytes = co_await reading;
     if (!bytes) {
         const ReadFailure& failure = bytes.error();
-        co_return std::unexpected(failure.opened ? readError(*path, failure.reason)
+        co_return std::unexpected(failure.opened ? failedRead(*path, failure.reason)
                                                  : openError(*path, failure.reason));
     }
     co_return CommandReply{QJsonValue(QJsonValue::Null), std::move(*bytes)};
 }
 
-QCoro::Task<CommandResult> readTextFile(CommandRequest request) {
-    const QString command = QString::fromLatin1(command::ReadTextFile);
-    const auto path = args::requiredString(request.args, command, QStringLiteral("path"));
-    if (!path)
-        co_return std::unexpected(path.error());
+QCoro::Task<CommandResult> readFile(CommandRequest request) {
+    return readBytes(std::move(request), command::ReadFile, &readError);
+}
 
-    auto reading = QtConcurrent::run([p = *path] { return readAll(p); });
-    auto bytes = co_await reading;
-    if (!bytes) {
-        const ReadFailure& failure = bytes.error();
-        co_return std::unexpected(failure.opened ? readTextError(*path, failure.reason)
-                                                 : openError(*path, failure.reason));
-    }
-    // fromUtf8 replaces every invalid sequence with U+FFFD.
-    QString text = QString::fromUtf8(*bytes);
-    co_return CommandReply{QJsonValue(std::move(text)), std::move(*bytes)};
+// The bytes as they are; the editor decodes them, replacing invalid sequences.
+QCoro::Task<CommandResult> readTextFile(CommandRequest request) {
+    return readBytes(std::move(request), command::ReadTextFile, &readTextError);
 }
 
 QCoro::Task<CommandResult> writeTextFile(CommandRequest request) {

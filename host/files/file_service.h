@@ -7,8 +7,8 @@ class CommandChannel;
 
 // Registers the file commands on `channel`:
 //   ReadFile      {path}                  → body: the file's bytes
-//   ReadTextFile  {path}                  → body: the bytes; value: the text as UTF-8, invalid
-//                                           sequences replaced by U+FFFD
+//   ReadTextFile  {path}                  → body: the file's bytes, for the caller to decode as
+//                                           UTF-8 (it replaces invalid sequences)
 //   WriteTextFile {path, options?} + body → the file holds exactly the body; null
 //                 options: append (add to the end), create (false: the file must exist),
 //                 createNew (the file must not exist)

@@ -164,7 +164,7 @@ TEST_F(FileService, AFileThatOpensButCannotBeReadReportsTheReadStep) {
                   "failed to read file at path: /proc/self/mem with error: Input/output error"));
 }
 
-TEST_F(FileService, ReadTextAnswersTheExactBytesAndTheirTextWithInvalidSequencesReplaced) {
+TEST_F(FileService, ReadTextAnswersTheBytesUnchangedForTheEditorToDecode) {
     // "Größe ", a lone continuation byte, an overlong "/", a truncated 3-byte sequence at the end.
     const QByteArray bytes = "Gr\xc3\xb6\xc3\x9f"
                              "e \x80 \xc0\xaf \xe2\x82";
@@ -175,14 +175,7 @@ TEST_F(FileService, ReadTextAnswersTheExactBytesAndTheirTextWithInvalidSequences
 
     ASSERT_TRUE(result) << result.error().toStdString();
     EXPECT_EQ(result->body, bytes);
-    // The valid text comes through; each broken run becomes replacement characters only.
-    const QStringList parts = valueOf(result).toString().split(QLatin1Char(' '));
-    ASSERT_EQ(parts.size(), 4) << valueOf(result).toString().toStdString();
-    EXPECT_EQ(parts[0], QString::fromUtf8("Größe"));
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        EXPECT_FALSE(parts[i].isEmpty());
-        EXPECT_EQ(parts[i], QString(parts[i].size(), QChar(0xFFFD)));
-    }
+    EXPECT_TRUE(valueOf(result).isNull());
 }
 
 TEST_F(FileService, ReadFileAnswersEveryByteValueUnchanged) {

@@ -44,5 +44,25 @@ TEST(TrimWhitespace, RemovesUnicodeWhiteSpaceAtBothEnds) {
         EXPECT_EQ(trimWhitespace(c.text), c.trimmed) << c.text;
 }
 
+TEST(ToValidUtf8, ReplacesEachInvalidByteAndKeepsValidText) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    const struct {
+        std::string bytes;
+        std::string valid;
+    } cases[] = {
+        {"", ""},
+        {"plain {\"a\":1}", "plain {\"a\":1}"},
+        {"Gr\xC3\xB6\xC3\x9F" "e \xF0\x9F\x98\x80", "Gr\xC3\xB6\xC3\x9F" "e \xF0\x9F\x98\x80"},
+        {"ok\xFF", "ok" + r},
+        {"\x80x", r + "x"},                   // a lone continuation byte
+        {"\xC0\xAF", r + r},                   // an overlong "/"
+        {"a\xE2\x82", "a" + r + r},           // cut off at the end
+        {"\xED\xA0\x80", r + r + r},           // a UTF-16 surrogate is not a character
+        {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},    // a real replacement character stays
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
 } // namespace
 } // namespace quorvia

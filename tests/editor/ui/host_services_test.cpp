@@ -35,9 +35,8 @@ TEST_F(HostServices, WrittenTextReadsBackWithInvalidBytesReplaced) {
     ASSERT_TRUE(written.has_value()) << written.error().toStdString();
 
     const auto read = QCoro::waitFor(readTextFile(channel, path));
-    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(read.has_value()) << read.error().toStdString();
     EXPECT_EQ(read->bytes, bytes);
-    EXPECT_EQ(read->text, QString::fromUtf8(bytes));
 
     QFile broken(folder.filePath(QStringLiteral("broken.txt")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -45,7 +44,7 @@ TEST_F(HostServices, WrittenTextReadsBackWithInvalidBytesReplaced) {
     broken.close();
     const auto replaced = QCoro::waitFor(readTextFile(channel, broken.fileName()));
     ASSERT_TRUE(replaced.has_value());
-    EXPECT_EQ(replaced->text, QStringLiteral("ok") + QChar(0xFFFD));
+    EXPECT_EQ(replaced->bytes, QByteArray("ok\xEF\xBF\xBD"));
 }
 
 TEST_F(HostServices, ReadingAMissingFileGivesTheHostsMessage) {
@@ -54,6 +53,7 @@ TEST_F(HostServices, ReadingAMissingFileGivesTheHostsMessage) {
     ASSERT_FALSE(read.has_value());
     EXPECT_TRUE(read.error().startsWith("failed to open file at path: " + path + " with error: "))
         << read.error().toStdString();
+    EXPECT_FALSE(QCoro::waitFor(readFile(channel, path)).has_value());
 }
 
 TEST_F(HostServices, DialogsPassTheirOptionsAndTreatCancelAsNothing) {
