@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/document/geometry.h"
+
+namespace quorvia {
+
+struct Node;
+
+// Plain vector arithmetic on world points (y grows downwards, angles clockwise on screen).
+inline Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+inline Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+inline Point operator*(Point a, double k) { return {a.x * k, a.y * k}; }
+
+double distance(Point a, Point b);
+// Distance from p to the segment a–b; a segment of zero length gives the distance to a.
+double segmentDistance(Point p, Point a, Point b);
+// `p` turned by `degrees` (clockwise on screen) about `centre`.
+Point rotatePoint(Point p, Point centre, double degrees);
+// The centre of the node's box, or its (x, y) when it has none.
+Point nodeCentre(const Node& node);
+
+} // namespace quorvia
