@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/document/document.h"
+
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace simdjson::dom {
+class element;
+class parser;
+} // namespace simdjson::dom
+
+namespace quorvia {
+
+// The messages of a file that cannot be opened, shown after "Could not open file: ".
+inline constexpr std::string_view NotJsonMessage = "Invalid .quorvia file (not valid JSON)";
+inline constexpr std::string_view InvalidFileMessage = "Invalid .quorvia file";
+inline constexpr std::string_view UnsupportedVersionMessage = "Unsupported .quorvia version";
+
+inline constexpr std::string_view DocumentExtension = ".quorvia";
+
+// A .quorvia text that passed the three checks: it is JSON, it has `nodes` and `camera`, and its
+// version is 1 or 2. It owns the parsed tree; nothing else is validated.
+class ParsedDocument {
+public:
+    ParsedDocument(ParsedDocument&&) noexcept;
+    ParsedDocument& operator=(ParsedDocument&&) noexcept;
+    ~ParsedDocument();
+
+    simdjson::dom::element root() const;
+    simdjson::dom::element nodes() const;
+    simdjson::dom::element camera() const;
+    // The file's `name` when it is a string.
+    std::optional<std::string> name() const;
+
+private:
+    friend std::expected<ParsedDocument, std::string> parseDocument(std::string_view text);
+    struct Impl;
+    explicit ParsedDocument(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+std::expected<ParsedDocument, std::string> parseDocument(std::string_view text);
+
+// The file's styles and components; styles fall back to the defaults when the file has none.
+Assets readDocumentAssets(const ParsedDocument& parsed);
+
+// The document as .quorvia text: version 2, two-space indentation, no final line break.
+std::string serializeDocument(const Document& document, std::string_view name);
+
+// The path, with ".quorvia" added unless it already ends so (in any case).
+std::string ensureExtension(std::string_view path);
+
+// The last component of a path (after "/" or "\") without a final ".quorvia" (in any case).
+std::string displayNameOfPath(std::string_view path);
+
+} // namespace quorvia

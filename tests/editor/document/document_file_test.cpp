@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+#include "editor/document/document_file.h"
+
+#include "editor/document/document.h"
+#include "editor/document/node_json.h"
+
+#include <simdjson.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvia {
+namespace {
+
+std::vector<std::string> keysOf(const auto& map) {
+    std::vector<std::string> keys;
+    for (const auto& entry : map) keys.push_back(entry.first);
+    return keys;
+}
+
+TEST(ParseDocument, ChecksJsonThenNodesAndCameraThenVersion) {
+    const struct {
+        const char* text;
+        const char* error; // nullptr: accepted
+    } cases[] = {
+        {"", "Invalid .quorvia file (not valid JSON)"},
+        {"{\"version\": 2, \"nodes\": {}", "Invalid .quorvia file (not valid JSON)"}, // truncated
+        {"not json", "Invalid .quorvia file (not valid JSON)"},
+        {"[1, 2]", "Invalid .quorvia file"},
+        {"{\"version\": 2, \"camera\": {}}", "Invalid .quorvia file"},
+        {"{\"version\": 2, \"nodes\": {}}", "Invalid .quorvia file"},
+        {"{\"version\": 2, \"nodes\": null, \"camera\": {}}", "Invalid .quorvia file"},
+        {"{\"version\": 2, \"nodes\": false, \"camera\": {}}", "Invalid .quorvia file"},
+        {"{\"version\": 2, \"nodes\": 0, \"camera\": {}}", "Invalid .quorvia file"},
+        {"{\"version\": 2, \"nodes\": {}, \"camera\": \"\"}", "Invalid .quorvia file"},
+        // The version is looked at only once the shape is right.
+        {"{\"version\": 7, \"camera\": {}}", "Invalid .quorvia file"},
+        {"{\"version\": 3, \"nodes\": {}, \"camera\": {}}", "Unsupported .quorvia version"},
+        {"{\"version\": \"2\", \"nodes\": {}, \"camera\": {}}", "Unsupported .quorvia version"},
+        {"{\"nodes\": {}, \"camera\": {}}", "Unsupported .quorvia version"},
+        {"{\"version\": 1, \"nodes\": {}, \"camera\": {}}", nullptr},
+        {"{\"version\": 2.0, \"nodes\": [], \"camera\": 5}", nullptr}, // nothing else is checked
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseDocument(c.text);
+        if (c.error) {
+            ASSERT_FALSE(parsed.has_value()) << c.text;
+            EXPECT_EQ(parsed.error(), c.error) << c.text;
+        } else {
+            EXPECT_TRUE(parsed.has_value()) << c.text << ": " << parsed.error();
+        }
+    }
+}
+
+TEST(ParseDocument, DeeplyNestedArraysAreRefusedWithoutCrashing) {
+    std::string text = "{\"version\": 2, \"camera\": {}, \"nodes\": ";
+    text += std::string(100000, '[') + std::string(100000, ']') + "}";
+    const auto parsed = parseDocument(text);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error(), "Invalid .quorvia file (not valid JSON)");
+}
+
+TEST(ReadDocumentAssets, AVersionOneFileGetsTheDefaultStyles) {
+    const auto parsed = parseDocument(R"({"version": 1, "nodes": {"page-1": {}}, "camera": {}})");
+    ASSERT_TRUE(parsed.has_value());
+    const Assets assets = readDocumentAssets(*parsed);
+    EXPECT_EQ(keysOf(assets.colorStyles),
+              (std::vector<std::string>{"color-primary", "color-surface", "color-text",
+                                        "color-muted"}));
+    EXPECT_EQ(keysOf(assets.textStyles),
+              (std::vector<std::string>{"text-heading", "text-body", "text-caption"}));
+    EXPECT_EQ(assets.components.size(), 0u);
+}
+
+TEST(ReadDocumentAssets, TheFilesOwnStylesReplaceTheDefaults) {
+    const auto parsed = parseDocument(R"({"version": 2, "nodes": {"p": {}}, "camera": {},
+        "colorStyles": {"color-a": {"id": "color-a", "name": "Brand", "color": "#FF0000"}},
+        "textStyles": {}})");
+    ASSERT_TRUE(parsed.has_value());
+    const Assets assets = readDocumentAssets(*parsed);
+    EXPECT_EQ(keysOf(assets.colorStyles), (std::vector<std::string>{"color-a"}));
+    EXPECT_EQ(assets.colorStyles.at("color-a").color, "#FF0000");
+    EXPECT_EQ(assets.textStyles.size(), 0u);
+}
+
+TEST(SerializeDocument, WritesTheKeysInOrderWithTwoSpacesAndNoFinalLineBreak) {
+    Document document = defaultDocument();
+    document.textStyles = {};
+    document.colorStyles = {};
+    const std::string text = serializeDocument(document, "Poster");
+    EXPECT_TRUE(text.starts_with("{\n  \"version\": 2,\n  \"name\": \"Poster\",\n  \"nodes\": {\n"))
+        << text;
+    EXPECT_TRUE(text.ends_with("  \"colorStyles\": {},\n  \"textStyles\": {},\n  \"components\": {}\n}"))
+        << text;
+    EXPECT_NE(text.find("\"camera\": {\n    \"x\": 0,\n    \"y\": 0,\n    \"zoom\": 1\n  }"),
+              std::string::npos)
+        << text;
+}
+
+TEST(SerializeDocument, ReadsBackTheSameDocumentInTheSameOrder) {
+    Document document = defaultDocument();
+    auto frame = std::make_shared<Node>(*document.nodes.at("frame-1"));
+    frame->extra.push_back({"futureField", R"({"kept":[1,2.5]})"});
+    document.nodes.insertOrAssign("frame-1", frame);
+    document.camera = Camera{-12.5, 40, 0.25};
+
+    const std::string text = serializeDocument(document, "Round trip");
+    const auto parsed = parseDocument(text);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error();
+    EXPECT_EQ(parsed->name(), "Round trip");
+    const auto nodes = readNodeMap(parsed->nodes());
+    EXPECT_EQ(keysOf(nodes), keysOf(document.nodes));
+    for (const auto& [id, node] : document.nodes) EXPECT_EQ(*nodes.at(id), *node) << id;
+    EXPECT_EQ(readCamera(parsed->camera()), document.camera);
+    const Assets assets = readDocumentAssets(*parsed);
+    EXPECT_EQ(assets.colorStyles, document.colorStyles);
+    EXPECT_EQ(assets.textStyles, document.textStyles);
+
+    // Written again, the text is identical, key order included.
+    Document again = document;
+    again.nodes = nodes;
+    EXPECT_EQ(serializeDocument(again, "Round trip"), text);
+}
+
+TEST(FilePaths, EnsureExtensionAndDisplayName) {
+    const struct {
+        const char* path;
+        const char* withExtension;
+        const char* displayName;
+    } cases[] = {
+        {"/tmp/a", "/tmp/a.quorvia", "a"},
+        {"/tmp/B.QUORVIA", "/tmp/B.QUORVIA", "B"},
+        {"C:\\Designs\\Logo.Quorvia", "C:\\Designs\\Logo.Quorvia", "Logo"},
+        {"/tmp/notes.txt", "/tmp/notes.txt.quorvia", "notes.txt"},
+        {"Poster.quorvia", "Poster.quorvia", "Poster"},
+        {"/tmp/.quorvia", "/tmp/.quorvia", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ensureExtension(c.path), c.withExtension) << c.path;
+        EXPECT_EQ(displayNameOfPath(c.path), c.displayName) << c.path;
+    }
+}
+
+} // namespace
+} // namespace quorvia
