@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_file.h"
 
+#include "editor/canvas/vector_path.h"
 #include "editor/document/node_json.h"
+#include "editor/document/text.h"
 
 #include <simdjson.h>
 
@@ -118,6 +120,80 @@ Assets readDocumentAssets(const ParsedDocument& parsed) {
         }
     }
     return assets;
+}
+
+namespace {
+
+// Fields a node read from a file must have for its type.
+void fillTypeDefaults(Node& node) {
+    auto fill = [](auto& field, auto value) {
+        if (!field) field = std::move(value);
+    };
+    switch (node.type) {
+    case NodeType::Text:
+        fill(node.fontFamily, std::string("Inter, sans-serif"));
+        fill(node.fontWeight, 400.0);
+        fill(node.textAlign, std::string("left"));
+        fill(node.lineHeight, 1.2);
+        break;
+    case NodeType::Polygon:
+        fill(node.sides, 3.0);
+        break;
+    case NodeType::Star:
+        fill(node.starPoints, 5.0);
+        fill(node.innerRadiusRatio, 0.38);
+        break;
+    case NodeType::Line:
+        fill(node.lineStyle, std::string("straight"));
+        fill(node.lineDash, std::string("solid"));
+        fill(node.startEndpoint, std::string("none"));
+        fill(node.endEndpoint, std::string("none"));
+        break;
+    case NodeType::Vector:
+        fill(node.closed, false);
+        fill(node.fill, std::string("#0D99FF"));
+        fill(node.stroke, std::string("#000000"));
+        fill(node.strokeWidth, 2.0);
+        fill(node.pathPoints, std::vector<VectorPoint>{});
+        break;
+    case NodeType::Image:
+        if (!node.naturalWidth) node.naturalWidth = node.width;
+        if (!node.naturalHeight) node.naturalHeight = node.height;
+        fill(node.src, std::string());
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed) {
+    OrderedMap<NodePtr> nodes;
+    simdjson::dom::object members;
+    if (parsed.nodes().get(members) != simdjson::SUCCESS) return nodes;
+    double counter = 0;
+    for (const auto field : members) {
+        auto node = readNode(field.value);
+        if (!node) continue;
+        if (!node->sortOrder) node->sortOrder = counter++;
+        fillTypeDefaults(*node);
+        if (node->type == NodeType::Vector) node = normalizeVectorBounds(*node);
+        std::string id = node->id;
+        nodes.insertOrAssign(std::move(id), std::make_shared<const Node>(std::move(*node)));
+    }
+    return nodes;
+}
+
+std::expected<LoadedDocument, std::string> loadDocumentText(std::string_view text) {
+    auto parsed = parseDocument(text);
+    if (!parsed) return std::unexpected(parsed.error());
+    LoadedDocument loaded;
+    loaded.nodes = readDocumentNodes(*parsed);
+    loaded.camera = readCamera(parsed->camera()).value_or(Camera{});
+    loaded.assets = readDocumentAssets(*parsed);
+    loaded.name = trimWhitespace(parsed->name().value_or(std::string()));
+    return loaded;
 }
 
 std::string serializeDocument(const Document& document, std::string_view name) {

@@ -48,6 +48,22 @@ std::expected<ParsedDocument, std::string> parseDocument(std::string_view text);
 // The file's styles and components; styles fall back to the defaults when the file has none.
 Assets readDocumentAssets(const ParsedDocument& parsed);
 
+// The file's nodes made ready to edit, in file order: each under its own `id` (a later node with
+// the same id replaces the earlier one in its place), a missing `sortOrder` numbered by a counter
+// that only such nodes advance, missing fields of texts, polygons, stars, lines, vectors and
+// images filled with their defaults, and every vector's box re-fitted to its path.
+OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed);
+
+// Everything Open takes from a file, read in one go (off the interface thread).
+struct LoadedDocument {
+    OrderedMap<NodePtr> nodes;
+    Camera camera;
+    Assets assets;
+    // The file's `name` without surrounding white space; may be empty.
+    std::string name;
+};
+std::expected<LoadedDocument, std::string> loadDocumentText(std::string_view text);
+
 // The document as .quorvia text: version 2, two-space indentation, no final line break.
 std::string serializeDocument(const Document& document, std::string_view name);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 
+#include "editor/document/model.h"
+
 #include <array>
 #include <utility>
 
@@ -42,6 +44,20 @@ std::optional<ShapeKind> parseShapeKind(std::string_view name) {
 }
 
 DocumentStore::DocumentStore() : Store<DocumentState>(initialState()) {}
+
+void DocumentStore::loadDocument(OrderedMap<NodePtr> nodes, Camera camera, Assets assets) {
+    apply([&](DocumentState& state) {
+        auto clipboard = std::move(state.clipboard);
+        state = DocumentState{};
+        state.clipboard = std::move(clipboard);
+        state.document.activePageId = resolveActivePageId(nodes, {});
+        state.document.nodes = std::move(nodes);
+        state.document.camera = camera;
+        state.document.colorStyles = std::move(assets.colorStyles);
+        state.document.textStyles = std::move(assets.textStyles);
+        state.document.components = std::move(assets.components);
+    });
+}
 
 void DocumentStore::resetDocument() {
     apply([](DocumentState& state) {

@@ -65,6 +65,11 @@ public:
     // Back to a new document: the default page and frame, default styles, no components, the
     // camera at the origin, nothing selected or being drawn, no history. The clipboard stays.
     void resetDocument();
+
+    // Puts a document read from a file in place: its nodes and camera as given, the page with
+    // the lowest sortOrder active, its assets; nothing selected or being drawn, no history. The
+    // clipboard stays.
+    void loadDocument(OrderedMap<NodePtr> nodes, Camera camera, Assets assets);
 };
 
 } // namespace quorvia

@@ -20,6 +20,14 @@ void FileStore::markSaved(std::string path, std::string name) {
     });
 }
 
+void FileStore::markSavedAt(std::string path, std::string name, std::uint64_t revision) {
+    apply([&](FileState& s) {
+        s.filePath = std::move(path);
+        s.fileName = std::move(name);
+        s.dirty = s.revision != revision;
+    });
+}
+
 void FileStore::setFileName(std::string_view name) {
     auto trimmed = trimWhitespace(name);
     if (trimmed.empty()) return;

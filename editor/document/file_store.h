@@ -26,6 +26,9 @@ public:
 
     void markDirty();
     void markSaved(std::string path, std::string name);
+    // After a save of the document as it was at `revision`: the path and name are taken, and the
+    // document stays dirty when a change was marked since then.
+    void markSavedAt(std::string path, std::string name, std::uint64_t revision);
     // Trimmed; an empty result is ignored. Renaming counts as an unsaved change.
     void setFileName(std::string_view name);
     // Back to a new untitled document with no path.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/model.h"
 
+#include "editor/canvas/lines.h"
 #include "editor/document/text.h"
 
 #include <algorithm>
@@ -248,6 +249,10 @@ NodePtr applyStylesForPaint(const Document&, NodePtr node) {
     return node;
 }
 
-void resolveLineEndsForPaint(const Document&, std::vector<NodePtr>&) {}
+void resolveLineEndsForPaint(const Document& document, std::vector<NodePtr>& nodes) {
+    for (NodePtr& node : nodes) {
+        if (node && node->type == NodeType::Line) node = withResolvedEnds(node, document.nodes);
+    }
+}
 
 } // namespace quorvia

@@ -85,7 +85,7 @@ void appendInstanceForPaint(const Document& document, const Node& instance,
 // the node unchanged for now.
 NodePtr applyStylesForPaint(const Document& document, NodePtr node);
 // Line ends: replaces each line of the finished list by a copy whose anchored ends follow the
-// nodes they are attached to. Leaves the list unchanged for now.
+// nodes they are attached to.
 void resolveLineEndsForPaint(const Document& document, std::vector<NodePtr>& nodes);
 
 } // namespace quorvia

@@ -4,6 +4,7 @@
 namespace quorvia {
 class DocumentStore;
 class FileStore;
+class KeyValueStorage;
 } // namespace quorvia
 
 namespace quorvia::host {
@@ -14,12 +15,14 @@ namespace quorvia::ui {
 
 class UiStore;
 
-// What every part of the editor interface works with: the three stores and the way to the host.
+// What every part of the editor interface works with: the three stores, the way to the host and
+// the small persistent store (recent files).
 struct EditorContext {
     host::CommandChannel& channel;
     DocumentStore& document;
     FileStore& file;
     UiStore& ui;
+    KeyValueStorage& storage;
 };
 
 } // namespace quorvia::ui

@@ -3,10 +3,13 @@
 
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/document/recent_files.h"
+#include "editor/ui/autosave.h"
 #include "editor/ui/editor_screen.h"
 #include "editor/ui/error_boundary.h"
 #include "editor/ui/file_flows.h"
 #include "editor/ui/home_screen.h"
+#include "editor/ui/settings_storage.h"
 #include "editor/ui/host_services.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
@@ -25,11 +28,14 @@ struct EditorRoot::Stores {
     DocumentStore document;
     FileStore file;
     UiStore ui;
+    std::unique_ptr<KeyValueStorage> storage;
 };
 
-EditorRoot::EditorRoot(host::CommandChannel& channel, QWidget* parent)
+EditorRoot::EditorRoot(host::CommandChannel& channel, std::unique_ptr<KeyValueStorage> storage,
+                       QWidget* parent)
     : QWidget(parent), channel_(channel), stores_(std::make_unique<Stores>()),
       screens_(new QStackedWidget(this)), home_(new HomeScreen(screens_)) {
+    stores_->storage = storage ? std::move(storage) : std::make_unique<SettingsStorage>();
     setObjectName(QStringLiteral("editorRoot"));
     setAttribute(Qt::WA_StyledBackground);
     // The editor's look covers everything it opens, tooltips and dialogs included.
@@ -46,6 +52,13 @@ EditorRoot::EditorRoot(host::CommandChannel& channel, QWidget* parent)
     screens_->addWidget(home_);
     screens_->addWidget(editorBoundary_);
     home_->setNewFileHandler([this] { startNewFile(); });
+    home_->setOpenFileHandler([this] { startOpenFile(std::nullopt); });
+    home_->setOpenRecentHandler([this](const QString& path) { startOpenFile(path); });
+    home_->setClearRecentHandler([this] {
+        clearRecentFiles(*stores_->storage);
+        refreshRecentFiles();
+    });
+    autosave_ = new Autosave(context(), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +75,7 @@ EditorRoot::EditorRoot(host::CommandChannel& channel, QWidget* parent)
         refreshTitle();
     });
     watchStore(stores_->file, this, [this] { refreshTitle(); });
+    refreshRecentFiles();
     refreshScreen();
     refreshTitle();
 }
@@ -69,7 +83,7 @@ EditorRoot::EditorRoot(host::CommandChannel& channel, QWidget* parent)
 EditorRoot::~EditorRoot() = default;
 
 EditorContext EditorRoot::context() const {
-    return {channel_, stores_->document, stores_->file, stores_->ui};
+    return {channel_, stores_->document, stores_->file, stores_->ui, *stores_->storage};
 }
 
 QCoro::Task<> EditorRoot::startNewFile() {
@@ -78,6 +92,18 @@ QCoro::Task<> EditorRoot::startNewFile() {
     const EditorContext editor = context();
     const bool created = co_await newDocument(editor);
     if (self && created) stores_->ui.setScreen(Screen::Editor);
+}
+
+QCoro::Task<> EditorRoot::startOpenFile(std::optional<QString> path) {
+    QPointer self(this);
+    const EditorContext editor = context();
+    const bool opened = co_await openDocument(editor, path);
+    if (!self) co_return;
+    if (opened) {
+        stores_->ui.setScreen(Screen::Editor);
+    } else if (stores_->ui.state().screen == Screen::Home) {
+        refreshRecentFiles();
+    }
 }
 
 QCoro::Task<> EditorRoot::goHome() {
@@ -100,9 +126,14 @@ void EditorRoot::refreshScreen() {
     QWidget* wanted = home ? static_cast<QWidget*>(home_) : editorBoundary_;
     if (screens_->currentWidget() == wanted) return;
     screens_->setCurrentWidget(wanted);
-    if (home) home_->setFocus(Qt::OtherFocusReason);
+    if (home) {
+        refreshRecentFiles();
+        home_->setFocus(Qt::OtherFocusReason);
+    }
     toasts_->raise();
 }
+
+void EditorRoot::refreshRecentFiles() { home_->setRecentFiles(getRecentFiles(*stores_->storage)); }
 
 void EditorRoot::refreshTitle() {
     const QString title = windowTitleFor(stores_->ui.state().screen, stores_->file.state());

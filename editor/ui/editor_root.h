@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/document/recent_files.h"
 #include "editor/ui/editor_context.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QStackedWidget;
 
@@ -16,6 +18,7 @@ class CommandChannel;
 
 namespace quorvia::ui {
 
+class Autosave;
 class ErrorBoundary;
 class HomeScreen;
 class ToastLayer;
@@ -25,7 +28,10 @@ class ToastLayer;
 class EditorRoot : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorRoot(host::CommandChannel& channel, QWidget* parent = nullptr);
+    // `storage` keeps the recent files; without one the application's settings are used.
+    explicit EditorRoot(host::CommandChannel& channel,
+                        std::unique_ptr<KeyValueStorage> storage = nullptr,
+                        QWidget* parent = nullptr);
     ~EditorRoot() override;
 
     EditorContext context() const;
@@ -33,9 +39,12 @@ public:
     // The boundary around the editor screen; its content is the EditorScreen.
     ErrorBoundary* editorBoundary() const { return editorBoundary_; }
     ToastLayer* toastLayer() const { return toasts_; }
+    Autosave* autosave() const { return autosave_; }
 
     // The flows behind the screen switches; each finishes asynchronously.
     QCoro::Task<> startNewFile();
+    // Opens `path`, or asks for a file without one; from a recent row a failure re-reads the list.
+    QCoro::Task<> startOpenFile(std::optional<QString> path);
     QCoro::Task<> goHome();
 
 protected:
@@ -44,6 +53,7 @@ protected:
 private:
     void refreshScreen();
     void refreshTitle();
+    void refreshRecentFiles();
 
     struct Stores;
     host::CommandChannel& channel_;
@@ -52,6 +62,7 @@ private:
     HomeScreen* home_;
     ErrorBoundary* editorBoundary_;
     ToastLayer* toasts_;
+    Autosave* autosave_;
     QString lastTitle_;
 };
 

@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/file_flows.h"
 
+#include "editor/document/document_file.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/document/recent_files.h"
 #include "editor/ui/host_services.h"
+#include "editor/ui/ui_store.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quorvia::ui {
 
@@ -20,6 +27,116 @@ QCoro::Task<bool> newDocument(EditorContext context) {
     if (!discard) co_return false;
     context.document.resetDocument();
     context.file.resetToUntitled();
+    co_return true;
+}
+
+namespace {
+
+QString orUnknown(const QString& message) {
+    return message.isEmpty() ? QStringLiteral("Unknown error") : message;
+}
+
+void saveFailed(EditorContext context, const QString& error) {
+    qWarning().noquote() << "Save failed:" << error;
+    context.ui.showToast(("Could not save file: " + orUnknown(error)).toStdString(),
+                         ToastVariant::Error);
+}
+
+void openFailed(EditorContext context, const QString& path, const QString& error) {
+    qWarning().noquote() << "Open failed:" << error;
+    removeRecentFile(context.storage, path.toStdString());
+    context.ui.showToast(("Could not open file: " + orUnknown(error)).toStdString(),
+                         ToastVariant::Error);
+}
+
+std::string serializeOffThread(const Document& document, const std::string& name) {
+    return serializeDocument(document, name);
+}
+
+} // namespace
+
+QCoro::Task<bool> saveToPath(EditorContext context, QString path, QString name,
+                             SaveOptions options) {
+    // Records are immutable, so this copy is the document as it is now, taken in constant time.
+    const Document captured = context.document.state().document;
+    const auto revision = context.file.state().revision;
+    auto serializing = QtConcurrent::run(&serializeOffThread, captured, name.toStdString());
+    const std::string text = co_await serializing;
+
+    QByteArray bytes = QByteArray::fromStdString(text);
+    const auto written = co_await writeTextFile(context.channel, path, std::move(bytes));
+    if (!written) {
+        saveFailed(context, written.error());
+        co_return false;
+    }
+    addRecentFile(context.storage, path.toStdString());
+    context.file.markSavedAt(path.toStdString(), name.toStdString(), revision);
+    if (!options.silent) context.ui.showToast("Saved");
+    co_return true;
+}
+
+QCoro::Task<bool> saveDocument(EditorContext context, SaveOptions options) {
+    const auto& file = context.file.state();
+    if (!file.filePath) {
+        const bool saved = co_await saveDocumentAs(context);
+        co_return saved;
+    }
+    const QString path = QString::fromStdString(*file.filePath);
+    const QString name = QString::fromStdString(file.fileName);
+    const bool saved = co_await saveToPath(context, path, name, options);
+    co_return saved;
+}
+
+QCoro::Task<bool> saveDocumentAs(EditorContext context) {
+    const auto& file = context.file.state();
+    const QString defaultPath = file.filePath ? QString::fromStdString(*file.filePath)
+                                              : QString::fromStdString(file.fileName) +
+                                                    QString::fromUtf8(DocumentExtension.data());
+    // Arguments are named values: g++ 12 destroys brace-built temporaries in a co_await twice.
+    const std::vector<FileFilter> filters{documentFilter()};
+    const auto chosen = co_await saveDialog(context.channel, defaultPath, filters);
+    if (!chosen || !chosen->has_value()) co_return false;
+    const std::string path = ensureExtension(chosen->value().toStdString());
+    std::string name = displayNameOfPath(path);
+    if (name.empty()) name = context.file.state().fileName;
+    const SaveOptions shown;
+    const bool saved = co_await saveToPath(context, QString::fromStdString(path),
+                                           QString::fromStdString(name), shown);
+    co_return saved;
+}
+
+QCoro::Task<bool> openDocument(EditorContext context, std::optional<QString> path) {
+    const bool discard = co_await confirmDiscardChanges(context);
+    if (!discard) co_return false;
+    if (!path) {
+        const std::vector<FileFilter> filters{documentFilter()};
+        const auto picked = co_await openDialog(context.channel, filters);
+        if (!picked || !picked->has_value()) co_return false;
+        path = picked->value();
+    }
+    const QString chosen = *path;
+
+    const auto read = co_await readTextFile(context.channel, chosen);
+    if (!read) {
+        openFailed(context, chosen, read.error());
+        co_return false;
+    }
+    auto loading = QtConcurrent::run(
+        [bytes = read->bytes] {
+            return loadDocumentText(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        });
+    auto loaded = co_await loading;
+    if (!loaded) {
+        openFailed(context, chosen, QString::fromStdString(loaded.error()));
+        co_return false;
+    }
+    std::string name = loaded->name;
+    if (name.empty()) name = displayNameOfPath(chosen.toStdString());
+    context.document.loadDocument(std::move(loaded->nodes), loaded->camera,
+                                  std::move(loaded->assets));
+    addRecentFile(context.storage, chosen.toStdString());
+    context.file.markSaved(chosen.toStdString(), std::move(name));
     co_return true;
 }
 

@@ -4,6 +4,9 @@
 #include "editor/ui/editor_context.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
 
 namespace quorvia::ui {
 
@@ -15,5 +18,23 @@ QCoro::Task<bool> confirmDiscardChanges(EditorContext context);
 
 // After the discard question: a fresh default document, untitled, with no path and clean.
 QCoro::Task<bool> newDocument(EditorContext context);
+
+struct SaveOptions {
+    // No "Saved" toast (autosave); failures are still shown.
+    bool silent = false;
+};
+
+// Writes the document as it is now to `path` under `name`. The document is captured at once and
+// serialised and written off the interface thread; a change made meanwhile leaves it dirty.
+QCoro::Task<bool> saveToPath(EditorContext context, QString path, QString name,
+                             SaveOptions options = {});
+// To the current path, or through Save As when there is none.
+QCoro::Task<bool> saveDocument(EditorContext context, SaveOptions options = {});
+// Asks for a path (".quorvia" added when missing) and saves there under its display name.
+QCoro::Task<bool> saveDocumentAs(EditorContext context);
+
+// After the discard question, opens `path` or, without one, the file chosen in the open dialog.
+// A failure leaves the open document as it was and drops the path from the recent files.
+QCoro::Task<bool> openDocument(EditorContext context, std::optional<QString> path = std::nullopt);
 
 } // namespace quorvia::ui

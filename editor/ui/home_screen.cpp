@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/home_screen.h"
 
+#include "editor/document/recent_files.h"
+#include "editor/ui/elided_label.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +16,46 @@
 #include <QVBoxLayout>
 
 namespace quorvia::ui {
+namespace {
+
+constexpr int RecentBlockWidth = 512;
+
+// One recent file: its name over its folder; a click opens it.
+class RecentRow : public QWidget {
+public:
+    RecentRow(const QString& path, std::function<void(const QString&)> open, QWidget* parent)
+        : QWidget(parent), path_(path), open_(std::move(open)) {
+        setObjectName(QStringLiteral("recentRow"));
+        setAttribute(Qt::WA_StyledBackground);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        const auto parts = splitRecentPath(path.toStdString());
+        auto* name = new ElidedLabel(QString::fromStdString(parts.name), this);
+        name->setObjectName(QStringLiteral("recentName"));
+        auto* folder = new ElidedLabel(QString::fromStdString(parts.folder), this);
+        folder->setObjectName(QStringLiteral("recentFolder"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(12, 8, 12, 8);
+        layout->setSpacing(2);
+        layout->addWidget(name);
+        layout->addWidget(folder);
+        setToolTip(path);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+            open_) {
+            open_(path_);
+        }
+    }
+
+private:
+    QString path_;
+    std::function<void(const QString&)> open_;
+};
+
+} // namespace
 
 QPixmap roundedAppIcon(int size, int radius, qreal devicePixelRatio) {
     const int device = qRound(size * devicePixelRatio);
@@ -67,8 +111,42 @@ HomeScreen::HomeScreen(QWidget* parent)
     openFile_->setIcon(QIcon(QStringLiteral(":/icons/open-folder.svg")));
     openFile_->setIconSize(QSize(16, 16));
     openFile_->setCursor(Qt::PointingHandCursor);
-    // Opening documents arrives with the file format; until then the button is shown inactive.
-    openFile_->setEnabled(false);
+    connect(openFile_, &QPushButton::clicked, this, [this] {
+        if (onOpenFile_) onOpenFile_();
+    });
+
+    recentBlock_ = new QWidget(this);
+    recentBlock_->setObjectName(QStringLiteral("recentBlock"));
+    recentBlock_->setMaximumWidth(RecentBlockWidth);
+    recentBlock_->setMinimumWidth(RecentBlockWidth);
+    auto* header = new QLabel(tr("Recent files").toUpper(), recentBlock_);
+    header->setObjectName(QStringLiteral("recentHeader"));
+    QFont headerFont = header->font();
+    headerFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    header->setFont(headerFont);
+    clearRecent_ = new QPushButton(tr("Clear"), recentBlock_);
+    clearRecent_->setObjectName(QStringLiteral("textButton"));
+    clearRecent_->setCursor(Qt::PointingHandCursor);
+    connect(clearRecent_, &QPushButton::clicked, this, [this] {
+        if (onClearRecent_) onClearRecent_();
+    });
+    auto* headerRow = new QHBoxLayout;
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(header);
+    headerRow->addStretch();
+    headerRow->addWidget(clearRecent_);
+    recentList_ = new QWidget(recentBlock_);
+    recentList_->setObjectName(QStringLiteral("recentList"));
+    recentList_->setAttribute(Qt::WA_StyledBackground);
+    recentRows_ = new QVBoxLayout(recentList_);
+    recentRows_->setContentsMargins(1, 1, 1, 1);
+    recentRows_->setSpacing(0);
+    auto* blockLayout = new QVBoxLayout(recentBlock_);
+    blockLayout->setContentsMargins(0, 0, 0, 0);
+    blockLayout->setSpacing(8);
+    blockLayout->addLayout(headerRow);
+    blockLayout->addWidget(recentList_);
+    recentBlock_->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -87,7 +165,44 @@ HomeScreen::HomeScreen(QWidget* parent)
     column->addSpacing(32);
     column->addLayout(buttons);
     column->setAlignment(buttons, Qt::AlignHCenter);
+    recentGap_ = new QWidget(this);
+    recentGap_->setFixedHeight(40);
+    recentGap_->hide();
+    column->addWidget(recentGap_);
+    column->addWidget(recentBlock_, 0, Qt::AlignHCenter);
     column->addStretch();
+}
+
+void HomeScreen::setRecentFiles(const std::vector<std::string>& paths) {
+    while (QLayoutItem* item = recentRows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0) {
+            auto* divider = new QWidget(recentList_);
+            divider->setObjectName(QStringLiteral("divider"));
+            divider->setAttribute(Qt::WA_StyledBackground);
+            divider->setFixedHeight(1);
+            recentRows_->addWidget(divider);
+        }
+        recentRows_->addWidget(new RecentRow(QString::fromStdString(paths[i]),
+                                             [this](const QString& path) {
+                                                 if (onOpenRecent_) onOpenRecent_(path);
+                                             },
+                                             recentList_));
+    }
+    recentBlock_->setVisible(!paths.empty());
+    recentGap_->setVisible(!paths.empty());
+}
+
+std::vector<QWidget*> HomeScreen::recentRows() const {
+    std::vector<QWidget*> rows;
+    for (int i = 0; i < recentRows_->count(); ++i) {
+        QWidget* widget = recentRows_->itemAt(i)->widget();
+        if (widget && widget->objectName() == QLatin1String("recentRow")) rows.push_back(widget);
+    }
+    return rows;
 }
 
 void HomeScreen::keyPressEvent(QKeyEvent* event) {
@@ -96,6 +211,11 @@ void HomeScreen::keyPressEvent(QKeyEvent* event) {
     if (command && event->key() == Qt::Key_N) {
         event->accept();
         if (onNewFile_) onNewFile_();
+        return;
+    }
+    if (command && event->key() == Qt::Key_O) {
+        event->accept();
+        if (onOpenFile_) onOpenFile_();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -4,23 +4,40 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace quorvia::ui {
 
-// The start screen: icon, title, tagline and the "New file" / "Open file…" buttons, with Ctrl+N
-// (Cmd+N) and Ctrl+O as their keys.
+// The start screen: icon, title, tagline, the "New file" / "Open file…" buttons with Ctrl+N
+// (Cmd+N) and Ctrl+O as their keys, and the recently used files.
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
     explicit HomeScreen(QWidget* parent = nullptr);
 
     void setNewFileHandler(std::function<void()> handler) { onNewFile_ = std::move(handler); }
+    void setOpenFileHandler(std::function<void()> handler) { onOpenFile_ = std::move(handler); }
+    void setOpenRecentHandler(std::function<void(const QString&)> handler) {
+        onOpenRecent_ = std::move(handler);
+    }
+    void setClearRecentHandler(std::function<void()> handler) {
+        onClearRecent_ = std::move(handler);
+    }
+
+    // Shows the recent files block for these paths, newest first; none hides it.
+    void setRecentFiles(const std::vector<std::string>& paths);
 
     QPushButton* newFileButton() const { return newFile_; }
     QPushButton* openFileButton() const { return openFile_; }
+    QWidget* recentBlock() const { return recentBlock_; }
+    QPushButton* clearRecentButton() const { return clearRecent_; }
+    // The rows of the recent block, in list order.
+    std::vector<QWidget*> recentRows() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -28,7 +45,15 @@ protected:
 private:
     QPushButton* newFile_;
     QPushButton* openFile_;
+    QWidget* recentGap_;
+    QWidget* recentBlock_;
+    QPushButton* clearRecent_;
+    QWidget* recentList_;
+    QVBoxLayout* recentRows_;
     std::function<void()> onNewFile_;
+    std::function<void()> onOpenFile_;
+    std::function<void(const QString&)> onOpenRecent_;
+    std::function<void()> onClearRecent_;
 };
 
 // The application icon at `size` logical pixels with rounded corners of `radius`.

@@ -12,10 +12,10 @@ TEST(PointMath, SegmentDistanceClampsToTheEnds) {
         Point p, a, b;
         double expected;
     } cases[] = {
-        {{5, 3}, {0, 0}, {10, 0}, 3},   // beside the middle
-        {{-3, 4}, {0, 0}, {10, 0}, 5},  // past the start
-        {{13, 4}, {0, 0}, {10, 0}, 5},  // past the end
-        {{3, 4}, {0, 0}, {0, 0}, 5},    // a segment of zero length
+        {{5, 3}, {0, 0}, {10, 0}, 3},  // beside the middle
+        {{-3, 4}, {0, 0}, {10, 0}, 5}, // past the start
+        {{13, 4}, {0, 0}, {10, 0}, 5}, // past the end
+        {{3, 4}, {0, 0}, {0, 0}, 5},   // a segment of zero length
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(segmentDistance(c.p, c.a, c.b), c.expected);

@@ -145,3 +145,77 @@ TEST(FilePaths, EnsureExtensionAndDisplayName) {
 
 } // namespace
 } // namespace quorvia
+
+namespace quorvia {
+namespace {
+
+const Node& nodeIn(const OrderedMap<NodePtr>& nodes, const std::string& id) { return *nodes.at(id); }
+
+TEST(LoadDocumentText, NumbersNodesWithoutSortOrderInFileOrderAndFillsDefaults) {
+    const auto loaded = loadDocumentText(R"({"version": 2, "name": "  Poster \n", "camera": {"x": 5, "y": -3, "zoom": 2},
+      "nodes": {
+        "p": {"id": "page-1", "type": "page", "name": "Page 1", "parentId": null},
+        "a": {"id": "a", "type": "text", "parentId": "page-1", "sortOrder": 7, "text": "Hi"},
+        "b": {"id": "b", "type": "polygon", "parentId": "page-1"},
+        "c": {"id": "c", "type": "star", "parentId": "page-1", "sortOrder": "high"},
+        "d": {"id": "d", "type": "line", "parentId": "page-1", "sortOrder": 1},
+        "e": {"id": "e", "type": "image", "parentId": "page-1", "sortOrder": 2, "width": 30, "height": 20}
+      }})");
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    EXPECT_EQ(loaded->name, "Poster");
+    EXPECT_EQ(loaded->camera, (Camera{5, -3, 2}));
+    // The page and the polygon have no sortOrder; a wrong-typed one counts as missing.
+    EXPECT_EQ(nodeIn(loaded->nodes, "page-1").sortOrder, 0);
+    EXPECT_EQ(nodeIn(loaded->nodes, "b").sortOrder, 1);
+    EXPECT_EQ(nodeIn(loaded->nodes, "c").sortOrder, 2);
+    EXPECT_EQ(nodeIn(loaded->nodes, "a").sortOrder, 7);
+
+    const Node& text = nodeIn(loaded->nodes, "a");
+    EXPECT_EQ(text.fontFamily, "Inter, sans-serif");
+    EXPECT_EQ(text.fontWeight, 400);
+    EXPECT_EQ(text.textAlign, "left");
+    EXPECT_EQ(text.lineHeight, 1.2);
+    EXPECT_EQ(nodeIn(loaded->nodes, "b").sides, 3);
+    EXPECT_EQ(nodeIn(loaded->nodes, "c").starPoints, 5);
+    EXPECT_EQ(nodeIn(loaded->nodes, "c").innerRadiusRatio, 0.38);
+    const Node& line = nodeIn(loaded->nodes, "d");
+    EXPECT_EQ(line.lineStyle, "straight");
+    EXPECT_EQ(line.lineDash, "solid");
+    EXPECT_EQ(line.startEndpoint, "none");
+    EXPECT_EQ(line.endEndpoint, "none");
+    const Node& image = nodeIn(loaded->nodes, "e");
+    EXPECT_EQ(image.naturalWidth, 30);
+    EXPECT_EQ(image.naturalHeight, 20);
+    EXPECT_EQ(image.src, "");
+}
+
+TEST(LoadDocumentText, ALaterNodeWithTheSameIdReplacesTheEarlierInItsPlace) {
+    const auto loaded = loadDocumentText(R"({"version": 2, "camera": {}, "nodes": {
+        "x": {"id": "page-1", "type": "page", "name": "First"},
+        "y": {"id": "frame-1", "type": "frame", "parentId": "page-1"},
+        "z": {"id": "page-1", "type": "page", "name": "Second"}}})");
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(keysOf(loaded->nodes), (std::vector<std::string>{"page-1", "frame-1"}));
+    EXPECT_EQ(nodeIn(loaded->nodes, "page-1").name, "Second");
+}
+
+TEST(LoadDocumentText, AVectorIsRebasedSoItsBoxFitsItsPath) {
+    // The stored box says 0,0 100×100 but the points span 10..50 × 20..40 with a stroke of 2.
+    const auto loaded = loadDocumentText(R"({"version": 2, "camera": {}, "nodes": {
+        "v": {"id": "v", "type": "vector", "x": 100, "y": 200, "width": 100, "height": 100,
+              "strokeWidth": 2, "points": [{"x": 10, "y": 20}, {"x": 50, "y": 40}]}}})");
+    ASSERT_TRUE(loaded.has_value());
+    const Node& vector = nodeIn(loaded->nodes, "v");
+    EXPECT_EQ(vector.x, 109);
+    EXPECT_EQ(vector.y, 219);
+    EXPECT_EQ(vector.width, 42);
+    EXPECT_EQ(vector.height, 22);
+    ASSERT_EQ(vector.pathPoints->size(), 2u);
+    EXPECT_EQ((*vector.pathPoints)[0].x, 1);
+    EXPECT_EQ((*vector.pathPoints)[0].y, 1);
+    EXPECT_EQ(vector.closed, false);
+    EXPECT_EQ(vector.fill, "#0D99FF");
+}
+
+} // namespace
+} // namespace quorvia

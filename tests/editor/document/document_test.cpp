@@ -167,3 +167,39 @@ TEST(DocumentStore, ShapeKindsHaveTheirToolNames) {
 
 } // namespace
 } // namespace quorvia
+
+namespace quorvia {
+namespace {
+
+TEST(DocumentStore, LoadingPutsTheFileInPlaceAndKeepsTheClipboard) {
+    EditedStore store;
+    store.edit();
+    OrderedMap<NodePtr> nodes;
+    auto page = [](std::string id, double sortOrder) {
+        Node node;
+        node.id = std::move(id);
+        node.type = NodeType::Page;
+        node.sortOrder = sortOrder;
+        return std::make_shared<const Node>(std::move(node));
+    };
+    nodes.insertOrAssign("page-b", page("page-b", 3));
+    nodes.insertOrAssign("page-a", page("page-a", 1));
+
+    store.loadDocument(nodes, Camera{1, 2, 3}, defaultAssets());
+
+    const auto& state = store.state();
+    EXPECT_EQ(keysOf(state.document.nodes), (std::vector<std::string>{"page-b", "page-a"}));
+    EXPECT_EQ(state.document.activePageId, "page-a");
+    EXPECT_EQ(state.document.camera, (Camera{1, 2, 3}));
+    EXPECT_EQ(state.document.colorStyles.size(), 4u);
+    EXPECT_EQ(state.document.components.size(), 0u);
+    EXPECT_TRUE(state.selectedIds.empty());
+    EXPECT_FALSE(state.draft);
+    EXPECT_FALSE(state.marquee);
+    EXPECT_TRUE(state.past.empty());
+    EXPECT_TRUE(state.future.empty());
+    EXPECT_EQ(state.clipboard.size(), 1u);
+}
+
+} // namespace
+} // namespace quorvia

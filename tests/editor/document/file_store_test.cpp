@@ -59,3 +59,27 @@ TEST(FileStore, EveryChangeCountsAsANewRevision) {
 
 } // namespace
 } // namespace quorvia
+
+namespace quorvia {
+namespace {
+
+TEST(FileStore, ASaveKeepsTheDocumentDirtyWhenItChangedWhileWriting) {
+    FileStore store;
+    store.markDirty();
+    const auto captured = store.state().revision;
+
+    store.markSavedAt("/tmp/a.quorvia", "a", captured);
+    EXPECT_FALSE(store.state().dirty);
+    EXPECT_EQ(store.state().filePath, "/tmp/a.quorvia");
+
+    store.markDirty();
+    const auto second = store.state().revision;
+    store.markDirty(); // a change marked after the document was captured for the save
+    store.markSavedAt("/tmp/b.quorvia", "b", second);
+    EXPECT_TRUE(store.state().dirty);
+    EXPECT_EQ(store.state().filePath, "/tmp/b.quorvia");
+    EXPECT_EQ(store.state().fileName, "b");
+}
+
+} // namespace
+} // namespace quorvia

@@ -295,3 +295,36 @@ TEST(PaintOrder, HandlesAVeryDeepTreeWithoutRecursion) {
 
 } // namespace
 } // namespace quorvia
+
+namespace quorvia {
+namespace {
+
+TEST(PaintOrder, DrawsAnchoredLineEndsOnTheirShapes) {
+    Document document = documentOf({
+        {"page-1", NodeType::Page, {}, 0},
+        {"box", NodeType::Rectangle, "page-1", 0},
+        {"link", NodeType::Line, "page-1", 1},
+    });
+    Node box = *document.nodes.at("box");
+    box.width = 100;
+    box.height = 50;
+    document.nodes.insertOrAssign("box", std::make_shared<const Node>(box));
+    Node link = *document.nodes.at("link");
+    link.x = 300;
+    link.y = 25;
+    link.x2 = 40; // stored inside the box; anchored, it is drawn on the outline
+    link.y2 = 25;
+    link.endAnchor = "box";
+    document.nodes.insertOrAssign("link", std::make_shared<const Node>(link));
+
+    const auto drawn = paintOrder(document, "page-1");
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1]->x, 300);
+    EXPECT_EQ(drawn[1]->x2, 100);
+    EXPECT_EQ(drawn[1]->y2, 25);
+    // The stored line keeps its own ends.
+    EXPECT_EQ(document.nodes.at("link")->x2, 40);
+}
+
+} // namespace
+} // namespace quorvia

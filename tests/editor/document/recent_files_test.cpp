@@ -1,28 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/recent_files.h"
+#include "tests/support/memory_storage.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 namespace quorvia {
 namespace {
 
-class MemoryStorage : public KeyValueStorage {
-public:
-    std::optional<std::string> get(std::string_view key) const override {
-        const auto found = values.find(std::string(key));
-        if (found == values.end()) return std::nullopt;
-        return found->second;
-    }
-    void set(std::string_view key, std::string value) override {
-        values[std::string(key)] = std::move(value);
-    }
-    void remove(std::string_view key) override { values.erase(std::string(key)); }
-
-    std::map<std::string, std::string> values;
-};
-
+using test::MemoryStorage;
 using Paths = std::vector<std::string>;
 
 TEST(RecentFiles, NewestFirstWithoutDuplicatesAndAtMostEight) {

@@ -14,6 +14,7 @@
 #include "editor/ui/ui_store.h"
 #include "host/app/command_channel.h"
 #include "host/files/dialog_service.h"
+#include "tests/support/memory_storage.h"
 #include "tests/support/scripted_dialog_service.h"
 #include "tests/support/wait_until.h"
 
@@ -39,7 +40,9 @@ protected:
         channel.provide(host::command::SetTitle, [this](host::CommandRequest request) {
             return recordTitle(request.args.value(QStringLiteral("title")).toString());
         });
-        root = std::make_unique<EditorRoot>(channel);
+        auto memory = std::make_unique<test::MemoryStorage>();
+        storage = memory.get();
+        root = std::make_unique<EditorRoot>(channel, std::move(memory));
         root->resize(1440, 900);
         root->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
@@ -65,6 +68,7 @@ protected:
     host::CommandChannel channel{QStringLiteral("main"), host::mainWindowGrants()};
     test::ScriptedDialogService dialogs;
     QStringList titles;
+    test::MemoryStorage* storage = nullptr;
     std::unique_ptr<EditorRoot> root;
 };
 

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include "host/cli/cli.h"
+
+#include "editor/document/document.h"
+#include "editor/document/document_file.h"
+#include "editor/ui/host_services.h"
+#include "host/app/command_channel.h"
+
+#include <QCoroTask>
+#include <QTextStream>
+
+namespace quorvia::host {
+namespace {
+
+constexpr auto Usage = R"(Usage:
+  quorvia-cli check FILE        Read FILE as Quorvia's Open does and report what it holds.
+  quorvia-cli resave IN OUT     Read IN as Open does and write it to OUT as Save does.
+  quorvia-cli --help            Show this help.
+
+check prints "ok: N nodes, P pages" and exits 0, or "error: MESSAGE" and exits 1, where
+MESSAGE is what Open would show after "Could not open file: ".
+resave keeps the document's name (the name of IN when the file has none), replaces OUT
+atomically, and prints "error: MESSAGE" with exit status 1 on failure.
+)";
+
+// What Open reads from a path, or the message it would show.
+std::expected<LoadedDocument, QString> load(const CommandChannel& channel, const QString& path) {
+    const auto read = QCoro::waitFor(ui::readTextFile(channel, path));
+    if (!read) return std::unexpected(read.error());
+    auto loaded = loadDocumentText(
+        std::string_view(read->bytes.constData(), static_cast<std::size_t>(read->bytes.size())));
+    if (!loaded) return std::unexpected(QString::fromStdString(loaded.error()));
+    return std::move(*loaded);
+}
+
+int check(const CommandChannel& channel, const QString& path, QTextStream& out) {
+    const auto loaded = load(channel, path);
+    if (!loaded) {
+        out << "error: " << loaded.error() << '\n';
+        return 1;
+    }
+    std::size_t pages = 0;
+    for (const auto& [id, node] : loaded->nodes) {
+        if (node->type == NodeType::Page) ++pages;
+    }
+    out << "ok: " << loaded->nodes.size() << " nodes, " << pages << " pages\n";
+    return 0;
+}
+
+int resave(const CommandChannel& channel, const QString& in, const QString& outPath,
+           QTextStream& out) {
+    auto loaded = load(channel, in);
+    if (!loaded) {
+        out << "error: " << loaded.error() << '\n';
+        return 1;
+    }
+    Document document = defaultDocument();
+    document.nodes = std::move(loaded->nodes);
+    document.camera = loaded->camera;
+    document.colorStyles = std::move(loaded->assets.colorStyles);
+    document.textStyles = std::move(loaded->assets.textStyles);
+    document.components = std::move(loaded->assets.components);
+    const std::string name =
+        loaded->name.empty() ? displayNameOfPath(in.toStdString()) : loaded->name;
+    const auto written = QCoro::waitFor(
+        ui::writeTextFile(channel, outPath, QByteArray::fromStdString(serializeDocument(document, name))));
+    if (!written) {
+        out << "error: " << written.error() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runCli(const QStringList& arguments, const CommandChannel& channel, QTextStream& out,
+           QTextStream& err) {
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        out << Usage;
+        return 0;
+    }
+    if (arguments.size() == 2 && arguments[0] == "check") return check(channel, arguments[1], out);
+    if (arguments.size() == 3 && arguments[0] == "resave") {
+        return resave(channel, arguments[1], arguments[2], out);
+    }
+    err << Usage;
+    return 2;
+}
+
+} // namespace quorvia::host
