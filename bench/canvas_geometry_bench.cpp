@@ -22,6 +22,7 @@
 namespace quorvia {
 namespace {
 
+
 const char* documentPath() {
     const char* path = std::getenv("QUORVIA_BENCH_DOCUMENT");
     return path ? path : "/tmp/g100k.quorvia";
@@ -156,5 +157,22 @@ void BM_HitTestCurvedVector(benchmark::State& state) {
 }
 BENCHMARK(BM_HitTestCurvedVector)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+} // namespace
+} // namespace quorvia
+
+namespace quorvia {
+namespace {
+// The floor under any walk of the page: reading one field of every record in map order.
+void BM_TouchEveryRecord(benchmark::State& state) {
+    if (!haveScene(state))
+        return;
+    for (auto _ : state) {
+        std::size_t visible = 0;
+        for (const auto& entry : sceneNodes())
+            visible += entry.second->visible;
+        benchmark::DoNotOptimize(visible);
+    }
+}
+BENCHMARK(BM_TouchEveryRecord)->Unit(benchmark::kMillisecond);
 } // namespace
 } // namespace quorvia

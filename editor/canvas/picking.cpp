@@ -2,11 +2,11 @@
 #include "editor/canvas/picking.h"
 
 #include "editor/canvas/hit_test.h"
+#include "editor/document/children_index.h"
 #include "editor/document/model.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 namespace quorvia {
@@ -19,78 +19,26 @@ bool isContainer(const Node& node) {
 } // namespace
 
 std::vector<NodePtr> flattenPageNodes(const OrderedMap<NodePtr>& nodes, std::string_view pageId) {
+    const ChildrenIndex tree(nodes);
     std::vector<NodePtr> out;
-    std::string_view rootId = pageId;
-    const NodePtr* wanted = nodes.find(pageId);
-    if (!wanted || !*wanted || (*wanted)->type != NodeType::Page) {
-        const auto first = std::find_if(nodes.begin(), nodes.end(), [](const auto& entry) {
-            return entry.second && entry.second->type == NodeType::Page;
-        });
-        if (first == nodes.end())
-            return out;
-        rootId = first->first;
-    }
-
-    // Parent id → its visible children in document order, each with its sort key beside it so
-    // the sort reads contiguous memory. A list is sorted once, when it is first walked, and
-    // never walked again, which is what ends a walk round a parent cycle.
-    struct Child {
-        double order;
-        const NodePtr* node;
-    };
-    struct Children {
-        std::vector<Child> list;
-        bool walked = false;
-    };
-    std::unordered_map<std::string_view, Children> children;
-    std::string_view lastParent;
-    Children* lastList = nullptr;
-    for (const auto& [id, node] : nodes) {
-        if (!node || !node->visible || node->type == NodeType::Page || !node->parentId)
-            continue;
-        // Siblings tend to sit together in the map: skip the hash while the parent repeats.
-        if (!lastList || *node->parentId != lastParent) {
-            lastParent = *node->parentId;
-            lastList = &children[lastParent];
-        }
-        // A NaN order would break the sort's ordering; it counts as a missing one.
-        const double order = node->sortOrder.value_or(0);
-        lastList->list.push_back({std::isnan(order) ? 0 : order, &node});
-    }
-    const auto takeChildren = [&](std::string_view parentId) -> const Children* {
-        const auto found = children.find(parentId);
-        if (found == children.end() || found->second.walked)
-            return nullptr;
-        auto& entry = found->second;
-        entry.walked = true;
-        std::ranges::stable_sort(entry.list, {}, &Child::order);
-        return &entry;
-    };
-
-    // Depth first without recursion: a deep tree from a file must not exhaust the stack.
-    std::vector<std::pair<const Children*, std::size_t>> stack;
-    if (const auto* top = takeChildren(rootId))
-        stack.emplace_back(top, 0);
-    out.reserve(nodes.size());
-    while (!stack.empty()) {
-        auto& [level, next] = stack.back();
-        if (next == level->list.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const NodePtr& node = *level->list[next++].node;
-        out.push_back(node);
-        // The id lives in the map's record, so the view outlives the walk.
-        if (const auto* below = takeChildren(node->id))
-            stack.emplace_back(below, 0);
-    }
+    out.reserve(tree.size());
+    tree.walk(tree.pageOrFirst(pageId), [&](std::uint32_t index) {
+        out.push_back(tree.node(index));
+        return true; // every type's children are listed
+    });
     return out;
 }
 
 NodePtr pickNodeAt(std::span<const NodePtr> list, Point worldPoint) {
     NodePtr best;
     double bestArea = 0;
-    for (const NodePtr& node : list) {
+    constexpr std::size_t Ahead = 8; // records are scattered: ask for them early
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + Ahead < list.size() && list[i + Ahead]) {
+            __builtin_prefetch(list[i + Ahead].get());
+            __builtin_prefetch(&list[i + Ahead]->width);
+        }
+        const NodePtr& node = list[i];
         if (!node || node->locked || !hitTestNode(*node, worldPoint))
             continue;
         const auto box = getNodeBounds(*node);

@@ -2,6 +2,7 @@
 #include "editor/document/model.h"
 
 #include "editor/canvas/lines.h"
+#include "editor/document/children_index.h"
 #include "editor/document/text.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <mutex>
 #include <random>
-#include <unordered_map>
 
 namespace quorvia {
 namespace {
@@ -174,71 +174,18 @@ std::string_view fontDisplayName(std::string_view family) {
 }
 
 std::vector<NodePtr> paintOrder(const Document& document, std::string_view pageId) {
+    const ChildrenIndex tree(document.nodes);
     std::vector<NodePtr> out;
-    const auto isPage = [](const NodePtr* node) {
-        return node && *node && (*node)->type == NodeType::Page;
-    };
-    std::string_view rootId = pageId;
-    if (!isPage(document.nodes.find(pageId))) {
-        const auto firstPage =
-            std::find_if(document.nodes.begin(), document.nodes.end(), [](const auto& entry) {
-                return entry.second && entry.second->type == NodeType::Page;
-            });
-        if (firstPage == document.nodes.end())
-            return out;
-        rootId = firstPage->first;
-    }
-
-    // Parent id → visible children in document order, built once. Each list is sorted and
-    // walked at most once, so a malformed tree cannot make the walk revisit anything.
-    struct Children {
-        std::vector<std::pair<const std::string*, const NodePtr*>> list;
-        bool walked = false;
-    };
-    std::unordered_map<std::string_view, Children> children;
-    for (const auto& entry : document.nodes) {
-        const auto& node = entry.second;
-        if (!node || !node->visible || node->type == NodeType::Page || !node->parentId)
-            continue;
-        children[*node->parentId].list.emplace_back(&entry.first, &entry.second);
-    }
-
-    // Takes the children of `parentId`, sorted, or null when there are none or they were
-    // already walked.
-    const auto childrenOf = [&](std::string_view parentId) -> Children* {
-        const auto found = children.find(parentId);
-        if (found == children.end() || found->second.walked)
-            return nullptr;
-        auto& entry = found->second;
-        entry.walked = true;
-        std::stable_sort(entry.list.begin(), entry.list.end(), [](const auto& a, const auto& b) {
-            return sortKey(**a.second) < sortKey(**b.second);
-        });
-        return &entry;
-    };
-
-    // Depth first without recursion: deep trees from files must not exhaust the stack.
-    std::vector<std::pair<Children*, std::size_t>> stack;
-    if (auto* top = childrenOf(rootId))
-        stack.emplace_back(top, 0);
-    while (!stack.empty()) {
-        auto& [level, next] = stack.back();
-        if (next == level->list.size()) {
-            stack.pop_back();
-            continue;
+    tree.walk(tree.pageOrFirst(pageId), [&](std::uint32_t index) {
+        const NodePtr& node = tree.node(index);
+        if (node->type == NodeType::Instance) {
+            appendInstanceForPaint(document, *node, out);
+            return false;
         }
-        const auto [id, nodePtr] = level->list[next++];
-        const Node& node = **nodePtr;
-        if (node.type == NodeType::Instance) {
-            appendInstanceForPaint(document, node, out);
-            continue;
-        }
-        out.push_back(applyStylesForPaint(document, *nodePtr));
-        if (node.type == NodeType::Frame || node.type == NodeType::Group) {
-            if (auto* below = childrenOf(*id))
-                stack.emplace_back(below, 0);
-        }
-    }
+        out.push_back(applyStylesForPaint(document, node));
+        // Only frames and groups draw what they hold.
+        return node->type == NodeType::Frame || node->type == NodeType::Group;
+    });
     resolveLineEndsForPaint(document, out);
     return out;
 }

@@ -281,7 +281,8 @@ TEST(PaintOrder, HandlesAVeryDeepTreeWithoutRecursion) {
     constexpr int depth = 100000;
     for (int i = 0; i < depth; ++i) {
         Node group;
-        group.id = "g" + std::to_string(i);
+        group.id = std::to_string(i);
+        group.id.insert(group.id.begin(), 'g'); // not "g" + …: a false -Wrestrict in g++ 12 -O3
         group.type = NodeType::Group;
         group.parentId = parent;
         parent = group.id;

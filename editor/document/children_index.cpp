@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include "editor/document/children_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace quorvia {
+namespace {
+
+// Ids are short: eight bytes at a time, then a final mix.
+std::uint64_t hashId(std::string_view id) {
+    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = id.size() * K;
+    std::size_t i = 0;
+    for (; i + 8 <= id.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, id.data() + i, 8);
+        h = std::rotl(h ^ word, 29) * K;
+    }
+    if (i < id.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, id.data() + i, id.size() - i);
+        h = std::rotl(h ^ word, 29) * K;
+    }
+    return h ^ (h >> 32);
+}
+
+double siblingOrder(const Node& node) {
+    const double order = node.sortOrder.value_or(0);
+    return std::isnan(order) ? 0 : order;
+}
+
+// The distinct parent ids named by the nodes, numbered in order of first mention. Few next to
+// the nodes, so the table stays in cache while every node is looked up in it.
+class ParentTable {
+public:
+    explicit ParentTable(std::size_t expected)
+        : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 16))) {}
+
+    std::uint32_t add(std::string_view id) {
+        std::size_t slot = locate(id, hashId(id));
+        if (slots_[slot].number == ChildrenIndex::npos) {
+            if (ids_.size() * 2 >= slots_.size()) {
+                grow();
+                slot = locate(id, hashId(id));
+            }
+            slots_[slot] = {hashId(id), static_cast<std::uint32_t>(ids_.size())};
+            ids_.push_back(id);
+        }
+        return slots_[slot].number;
+    }
+
+    std::uint32_t find(std::string_view id) const { return slots_[locate(id, hashId(id))].number; }
+    std::size_t size() const { return ids_.size(); }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t number = ChildrenIndex::npos;
+    };
+
+    std::size_t locate(std::string_view id, std::uint64_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = hash & mask;
+        while (slots_[slot].number != ChildrenIndex::npos &&
+               (slots_[slot].hash != hash || ids_[slots_[slot].number] != id))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.number == ChildrenIndex::npos) continue;
+            std::size_t slot = s.hash & mask;
+            while (slots_[slot].number != ChildrenIndex::npos) slot = (slot + 1) & mask;
+            slots_[slot] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<std::string_view> ids_;
+};
+
+} // namespace
+
+ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
+    entries_.reserve(nodes.size());
+    for (const auto& entry : nodes) entries_.push_back(&entry);
+    const std::uint32_t n = size();
+
+    // Each eligible node's parent, as a number in the table of named parents.
+    constexpr std::uint32_t Ahead = 8; // records are scattered: ask for them early
+    ParentTable parents(1024);
+    std::vector<std::uint32_t> parentOf(n, npos);
+    std::vector<double> order(n, 0);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (i + Ahead < n) __builtin_prefetch(entries_[i + Ahead]->second.get());
+        const Node* node = entries_[i]->second.get();
+        if (!node || !node->visible || node->type == NodeType::Page || !node->parentId) continue;
+        parentOf[i] = parents.add(*node->parentId);
+        order[i] = siblingOrder(*node);
+    }
+
+    // Which node each named parent is; a parent that names no node keeps its children unlisted.
+    numberOf_.assign(n, npos);
+    std::vector<std::uint32_t> nodeOfParent(parents.size(), npos);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t number = parents.find(entries_[i]->first);
+        if (number == npos) continue;
+        numberOf_[i] = number;
+        nodeOfParent[number] = i;
+    }
+
+    // Children grouped by parent number, in document order within each group.
+    const std::size_t p = parents.size();
+    childStart_.assign(p + 2, 0);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (parentOf[i] != npos && nodeOfParent[parentOf[i]] != npos) ++childStart_[parentOf[i] + 2];
+    }
+    for (std::size_t k = 2; k < p + 2; ++k) childStart_[k] += childStart_[k - 1];
+    childList_.resize(childStart_[p + 1]);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (parentOf[i] != npos && nodeOfParent[parentOf[i]] != npos)
+            childList_[childStart_[parentOf[i] + 1]++] = i;
+    }
+    childStart_.pop_back();
+
+    // Sort only where sortOrder disagrees with document order.
+    const auto byOrder = [&](std::uint32_t a, std::uint32_t b) { return order[a] < order[b]; };
+    for (std::size_t k = 0; k < p; ++k) {
+        const auto begin = childList_.begin() + childStart_[k];
+        const auto end = childList_.begin() + childStart_[k + 1];
+        if (!std::is_sorted(begin, end, byOrder)) std::stable_sort(begin, end, byOrder);
+    }
+}
+
+std::span<const std::uint32_t> ChildrenIndex::children(std::uint32_t parent) const {
+    const std::uint32_t number = numberOf_[parent];
+    if (number == npos) return {};
+    return {childList_.data() + childStart_[number], childList_.data() + childStart_[number + 1]};
+}
+
+std::uint32_t ChildrenIndex::pageOrFirst(std::string_view pageId) const {
+    const auto isPage = [&](std::uint32_t i) { return node(i) && node(i)->type == NodeType::Page; };
+    std::uint32_t first = npos;
+    for (std::uint32_t i = 0; i < size(); ++i) {
+        if (!isPage(i)) continue;
+        if (entries_[i]->first == pageId) return i;
+        if (first == npos) first = i;
+    }
+    return first;
+}
+
+} // namespace quorvia
