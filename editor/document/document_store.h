@@ -70,6 +70,19 @@ public:
     // the lowest sortOrder active, its assets; nothing selected or being drawn, no history. The
     // clipboard stays.
     void loadDocument(OrderedMap<NodePtr> nodes, Camera camera, Assets assets);
+
+    // Undo history (history.cpp). At most MaxHistory steps are kept each way.
+    static constexpr std::size_t MaxHistory = 100;
+    // Called before an undoable change: remembers the state as it is and forgets what redo had.
+    void recordHistory();
+    // Put back the state before the last recorded change, or after the last undone one. The
+    // camera, the shape being drawn and the marquee stay; the active page stays when it still
+    // exists. Nothing happens when there is nothing to undo or redo.
+    void undo();
+    void redo();
 };
+
+// The part of the state a history step restores. Shares every record with `state`.
+HistorySnapshot makeHistorySnapshot(const DocumentState& state);
 
 } // namespace quorvia
