@@ -80,9 +80,23 @@ public:
     // exists. Nothing happens when there is nothing to undo or redo.
     void undo();
     void redo();
+
+    // Pages (pages.cpp). Page order is sortOrder ascending, ties in document order.
+    std::vector<NodePtr> getPages() const;
+    // Shows another page: clears the selection, the shape being drawn and the marquee. The
+    // camera stays. Nothing happens for the active page or an id that is not a page.
+    void setActivePage(std::string_view pageId);
+    // A new page "Page n" with its "Desktop" frame, after the last page; it becomes active and
+    // the camera goes back to the origin. One undo step.
+    std::string addPage();
+    // Removes a page with everything below it; refused (false, no undo step) for the last page
+    // or an id that is not a page.
+    bool deletePage(std::string_view pageId);
 };
 
 // The part of the state a history step restores. Shares every record with `state`.
 HistorySnapshot makeHistorySnapshot(const DocumentState& state);
+// What recordHistory does, for operations that record a step inside their own single action.
+void pushHistory(DocumentState& state);
 
 } // namespace quorvia

@@ -26,13 +26,13 @@ HistorySnapshot makeHistorySnapshot(const DocumentState& state) {
             state.document.textStyles, state.document.components};
 }
 
-void DocumentStore::recordHistory() {
-    apply([](DocumentState& state) {
-        state.past.push_back(makeHistorySnapshot(state));
-        if (state.past.size() > MaxHistory) state.past.erase(state.past.begin());
-        state.future.clear();
-    });
+void pushHistory(DocumentState& state) {
+    state.past.push_back(makeHistorySnapshot(state));
+    if (state.past.size() > DocumentStore::MaxHistory) state.past.erase(state.past.begin());
+    state.future.clear();
 }
+
+void DocumentStore::recordHistory() { apply(pushHistory); }
 
 void DocumentStore::undo() {
     if (state().past.empty()) return;

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "editor/document/document_store.h"
+#include "editor/document/model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace quorvia {
+namespace {
+
+double pageOrder(const Node& page) {
+    const double order = page.sortOrder.value_or(0);
+    return std::isnan(order) ? 0 : order;
+}
+
+void clearEditing(DocumentState& state) {
+    state.selectedIds.clear();
+    state.draft.reset();
+    state.marquee.reset();
+}
+
+// The page and every node below it, whatever their visibility; a parent cycle ends the search.
+std::vector<std::string> subtreeOf(const OrderedMap<NodePtr>& nodes, std::string_view rootId) {
+    std::unordered_map<std::string_view, std::vector<std::string_view>> children;
+    for (const auto& [id, node] : nodes) {
+        if (node && node->parentId) children[*node->parentId].push_back(id);
+    }
+    std::vector<std::string> collected{std::string(rootId)};
+    std::unordered_set<std::string_view> seen{rootId};
+    for (std::size_t next = 0; next < collected.size(); ++next) {
+        const auto found = children.find(collected[next]);
+        if (found == children.end()) continue;
+        for (const std::string_view child : found->second) {
+            if (seen.insert(child).second) collected.emplace_back(child);
+        }
+    }
+    return collected;
+}
+
+std::vector<NodePtr> pagesIn(const OrderedMap<NodePtr>& nodes) {
+    std::vector<NodePtr> pages;
+    for (const auto& [id, node] : nodes) {
+        if (node && node->type == NodeType::Page) pages.push_back(node);
+    }
+    std::ranges::stable_sort(pages, {}, [](const NodePtr& page) { return pageOrder(*page); });
+    return pages;
+}
+
+} // namespace
+
+std::vector<NodePtr> DocumentStore::getPages() const { return pagesIn(state().document.nodes); }
+
+void DocumentStore::setActivePage(std::string_view pageId) {
+    const NodePtr* page = state().document.nodes.find(pageId);
+    if (!page || !*page || (*page)->type != NodeType::Page) return;
+    if (state().document.activePageId == pageId) return;
+    apply([&](DocumentState& s) {
+        s.document.activePageId = std::string(pageId);
+        clearEditing(s);
+    });
+}
+
+std::string DocumentStore::addPage() {
+    const std::string pageId = makeId("page");
+    const std::string frameId = makeId("frame");
+    apply([&](DocumentState& s) {
+        pushHistory(s);
+        auto& nodes = s.document.nodes;
+        double highest = 0;
+        for (const auto& [id, node] : nodes) {
+            if (node && node->type == NodeType::Page) highest = std::max(highest, pageOrder(*node));
+        }
+        Node page;
+        page.id = pageId;
+        page.type = NodeType::Page;
+        page.name = "Page " + std::to_string(countNodesOfType(nodes, NodeType::Page) + 1);
+        page.sortOrder = highest + 1;
+        nodes.insertOrAssign(pageId, std::make_shared<const Node>(std::move(page)));
+        nodes.insertOrAssign(frameId,
+                             std::make_shared<const Node>(defaultFrameForPage(pageId, frameId)));
+        s.document.activePageId = pageId;
+        s.document.camera = Camera{};
+        clearEditing(s);
+    });
+    return pageId;
+}
+
+bool DocumentStore::deletePage(std::string_view pageId) {
+    const NodePtr* page = state().document.nodes.find(pageId);
+    if (!page || !*page || (*page)->type != NodeType::Page || getPages().size() <= 1) return false;
+    const std::string id(pageId);
+    apply([&](DocumentState& s) {
+        pushHistory(s);
+        for (const auto& doomed : subtreeOf(s.document.nodes, id)) s.document.nodes.erase(doomed);
+        if (s.document.activePageId == id) s.document.activePageId = pagesIn(s.document.nodes).front()->id;
+        clearEditing(s);
+    });
+    return true;
+}
+
+} // namespace quorvia
