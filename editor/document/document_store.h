@@ -92,11 +92,41 @@ public:
     // Removes a page with everything below it; refused (false, no undo step) for the last page
     // or an id that is not a page.
     bool deletePage(std::string_view pageId);
+
+    // Selection queries.
+    // The active page, else the first page in document order, else null.
+    NodePtr getRootPage() const;
+    // The nodes of the selected ids that exist and are not pages, in selection order.
+    std::vector<NodePtr> getSelectedNodes() const;
+
+    // Clipboard (clipboard.cpp). Copies share nothing mutable: records are immutable.
+    // Keeps the selected nodes as the clipboard (an empty selection empties it) and answers the
+    // text for the system clipboard when anything was copied.
+    std::optional<std::string> copySelected();
+    // Copies of the selected nodes, +16 units, selected; one undo step. Nothing without a
+    // selection.
+    void duplicateSelected();
+    // Copies of the clipboard, +16 units from the copied nodes, selected; one undo step.
+    void pasteClipboard();
+    // Copies of nodes from elsewhere, centred on `position` when given; one undo step. False
+    // for an empty list.
+    bool pasteExternalNodes(const std::vector<NodePtr>& nodes,
+                            std::optional<Point> position = std::nullopt);
 };
 
 // The part of the state a history step restores. Shares every record with `state`.
 HistorySnapshot makeHistorySnapshot(const DocumentState& state);
 // What recordHistory does, for operations that record a step inside their own single action.
 void pushHistory(DocumentState& state);
+
+// Copies for duplicate and paste: new ids from each node's type, " copy" after the name, moved
+// 16 units right and down (lines with both ends); everything else, the parent included, kept.
+std::vector<NodePtr> duplicateNodes(const std::vector<NodePtr>& nodes);
+
+// Nodes on the system clipboard: "quorvia:" and compact JSON {"version":1,"nodes":[…]}.
+inline constexpr std::string_view ClipboardPrefix = "quorvia:";
+std::string clipboardText(const std::vector<NodePtr>& nodes);
+// The nodes of such a text; empty for any other text or a list without nodes.
+std::vector<NodePtr> parseClipboardText(std::string_view text);
 
 } // namespace quorvia

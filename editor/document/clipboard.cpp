@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+#include "editor/document/document_store.h"
+#include "editor/document/model.h"
+#include "editor/document/node_json.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+
+namespace quorvia {
+namespace {
+
+constexpr double PasteOffset = 16;
+
+std::string idPrefixOf(const Node& node) {
+    return node.type == NodeType::Unknown ? node.unknownTypeName
+                                          : std::string(nodeTypeName(node.type));
+}
+
+NodePtr rootPageOf(const DocumentState& state) {
+    const auto& nodes = state.document.nodes;
+    if (const NodePtr* active = nodes.find(state.document.activePageId);
+        active && *active && (*active)->type == NodeType::Page)
+        return *active;
+    for (const auto& [id, node] : nodes) {
+        if (node && node->type == NodeType::Page) return node;
+    }
+    return nullptr;
+}
+
+// Adds the copies and selects them. A copy whose parent is not in this document goes onto the
+// root page, in front of what is there.
+void addCopies(DocumentState& state, const std::vector<NodePtr>& copies) {
+    const NodePtr page = rootPageOf(state);
+    auto& nodes = state.document.nodes;
+    state.selectedIds.clear();
+    for (const NodePtr& copy : copies) {
+        NodePtr placed = copy;
+        if (page && (!copy->parentId || !nodes.contains(*copy->parentId))) {
+            auto moved = std::make_shared<Node>(*copy);
+            moved->parentId = page->id;
+            moved->sortOrder = nextSortOrder(nodes, page->id);
+            placed = std::move(moved);
+        }
+        std::string id = placed->id;
+        state.selectedIds.push_back(id);
+        nodes.insertOrAssign(std::move(id), std::move(placed));
+    }
+}
+
+} // namespace
+
+std::vector<NodePtr> duplicateNodes(const std::vector<NodePtr>& nodes) {
+    std::vector<NodePtr> copies;
+    copies.reserve(nodes.size());
+    for (const NodePtr& node : nodes) {
+        if (!node) continue;
+        auto copy = std::make_shared<Node>(*node);
+        copy->id = makeId(idPrefixOf(*node));
+        copy->name = node->name + " copy";
+        copy->x += PasteOffset;
+        copy->y += PasteOffset;
+        if (node->type == NodeType::Line) {
+            if (copy->x2) *copy->x2 += PasteOffset;
+            if (copy->y2) *copy->y2 += PasteOffset;
+        }
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+std::string clipboardText(const std::vector<NodePtr>& nodes) {
+    return std::string(ClipboardPrefix) + toJsonText(JsonLayout::Compact, [&](auto& writer) {
+               writer.StartObject();
+               writer.Key("version");
+               writeNumber(writer, 1);
+               writer.Key("nodes");
+               writer.StartArray();
+               for (const NodePtr& node : nodes) writeNode(writer, *node);
+               writer.EndArray();
+               writer.EndObject();
+           });
+}
+
+std::vector<NodePtr> parseClipboardText(std::string_view text) {
+    if (!text.starts_with(ClipboardPrefix)) return {};
+    text.remove_prefix(ClipboardPrefix.size());
+    simdjson::dom::parser parser;
+    simdjson::dom::array list;
+    if (parser.parse(text.data(), text.size()).at_key("nodes").get(list) != simdjson::SUCCESS)
+        return {};
+    std::vector<NodePtr> nodes;
+    for (const auto entry : list) {
+        if (auto node = readNode(entry)) nodes.push_back(std::make_shared<const Node>(std::move(*node)));
+    }
+    return nodes;
+}
+
+NodePtr DocumentStore::getRootPage() const { return rootPageOf(state()); }
+
+std::vector<NodePtr> DocumentStore::getSelectedNodes() const {
+    std::vector<NodePtr> selected;
+    for (const auto& id : state().selectedIds) {
+        const NodePtr* node = state().document.nodes.find(id);
+        if (node && *node && (*node)->type != NodeType::Page) selected.push_back(*node);
+    }
+    return selected;
+}
+
+std::optional<std::string> DocumentStore::copySelected() {
+    auto copied = getSelectedNodes();
+    apply([&](DocumentState& s) { s.clipboard = copied; });
+    if (copied.empty()) return std::nullopt;
+    return clipboardText(copied);
+}
+
+void DocumentStore::duplicateSelected() {
+    const auto selected = getSelectedNodes();
+    if (selected.empty()) return;
+    apply([&](DocumentState& s) {
+        pushHistory(s);
+        addCopies(s, duplicateNodes(selected));
+    });
+}
+
+void DocumentStore::pasteClipboard() {
+    if (state().clipboard.empty()) return;
+    apply([](DocumentState& s) {
+        pushHistory(s);
+        addCopies(s, duplicateNodes(s.clipboard));
+    });
+}
+
+bool DocumentStore::pasteExternalNodes(const std::vector<NodePtr>& nodes,
+                                       std::optional<Point> position) {
+    auto copies = duplicateNodes(nodes);
+    if (copies.empty()) return false;
+    if (position) {
+        std::optional<Bounds> united;
+        for (const NodePtr& copy : copies) {
+            const auto box = getNodeBounds(*copy);
+            if (!box) continue;
+            if (!united) {
+                united = *box;
+                continue;
+            }
+            const double right = std::max(united->x + united->width, box->x + box->width);
+            const double bottom = std::max(united->y + united->height, box->y + box->height);
+            united->x = std::min(united->x, box->x);
+            united->y = std::min(united->y, box->y);
+            united->width = right - united->x;
+            united->height = bottom - united->y;
+        }
+        if (united) {
+            const double dx = position->x - (united->x + united->width / 2);
+            const double dy = position->y - (united->y + united->height / 2);
+            for (NodePtr& copy : copies) {
+                auto moved = std::make_shared<Node>(*copy);
+                moved->x += dx;
+                moved->y += dy;
+                if (moved->type == NodeType::Line) {
+                    if (moved->x2) *moved->x2 += dx;
+                    if (moved->y2) *moved->y2 += dy;
+                }
+                copy = std::move(moved);
+            }
+        }
+    }
+    apply([&](DocumentState& s) {
+        pushHistory(s);
+        addCopies(s, copies);
+    });
+    return true;
+}
+
+} // namespace quorvia
