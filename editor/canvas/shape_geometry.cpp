@@ -37,23 +37,6 @@ std::vector<Point> radialPoints(double x, double y, double width, double height,
     return out;
 }
 
-void unite(std::optional<Bounds>& total, const Bounds& box) {
-    // A box read from a file may carry a negative size: take both of its ends.
-    const double left = std::min(box.x, box.x + box.width);
-    const double right = std::max(box.x, box.x + box.width);
-    const double top = std::min(box.y, box.y + box.height);
-    const double bottom = std::max(box.y, box.y + box.height);
-    if (!total) {
-        total = Bounds{left, top, right - left, bottom - top};
-        return;
-    }
-    const double x1 = std::min(total->x, left);
-    const double y1 = std::min(total->y, top);
-    const double x2 = std::max(total->x + total->width, right);
-    const double y2 = std::max(total->y + total->height, bottom);
-    total = Bounds{x1, y1, x2 - x1, y2 - y1};
-}
-
 } // namespace
 
 std::vector<Point> regularPolygonPoints(double x, double y, double width, double height,
@@ -111,6 +94,23 @@ bool isFiniteBounds(const Bounds& box) {
            std::isfinite(box.height);
 }
 
+void uniteBounds(std::optional<Bounds>& total, const Bounds& box) {
+    // A box read from a file may carry a negative size: take both of its ends.
+    const double left = std::min(box.x, box.x + box.width);
+    const double right = std::max(box.x, box.x + box.width);
+    const double top = std::min(box.y, box.y + box.height);
+    const double bottom = std::max(box.y, box.y + box.height);
+    if (!total) {
+        total = Bounds{left, top, right - left, bottom - top};
+        return;
+    }
+    const double x1 = std::min(total->x, left);
+    const double y1 = std::min(total->y, top);
+    const double x2 = std::max(total->x + total->width, right);
+    const double y2 = std::max(total->y + total->height, bottom);
+    total = Bounds{x1, y1, x2 - x1, y2 - y1};
+}
+
 std::optional<Bounds> getSelectionBounds(const OrderedMap<NodePtr>& nodes,
                                          std::span<const std::string> ids) {
     std::optional<Bounds> total;
@@ -120,7 +120,7 @@ std::optional<Bounds> getSelectionBounds(const OrderedMap<NodePtr>& nodes,
             continue;
         const auto box = getNodeBounds(**node);
         if (box && isFiniteBounds(*box))
-            unite(total, *box);
+            uniteBounds(total, *box);
     }
     return total;
 }
@@ -132,7 +132,7 @@ std::optional<Bounds> getContentBounds(const OrderedMap<NodePtr>& nodes) {
             continue;
         const auto box = getNodeBounds(*node);
         if (box && isFiniteBounds(*box))
-            unite(total, *box);
+            uniteBounds(total, *box);
     }
     return total;
 }

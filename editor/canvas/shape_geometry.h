@@ -36,6 +36,9 @@ bool pointInPolygon(Point point, std::span<const Point> vertices);
 // "x,y x,y ...", numbers in their shortest round-trip form, as SVG "points" attributes take it.
 std::string pointsToSvgList(std::span<const Point> vertices);
 
+// Grows `total` (none at first) to hold `box`; a box with a negative size counts by both ends.
+void uniteBounds(std::optional<Bounds>& total, const Bounds& box);
+
 // The union of the boxes (rotation ignored) of the listed nodes; ids without a node, nodes
 // without a box and boxes that are not finite are skipped. None when nothing remains.
 std::optional<Bounds> getSelectionBounds(const OrderedMap<NodePtr>& nodes,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "editor/canvas/shape_geometry.h"
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
 #include "editor/document/node_json.h"
@@ -138,18 +139,8 @@ bool DocumentStore::pasteExternalNodes(const std::vector<NodePtr>& nodes,
     if (position) {
         std::optional<Bounds> united;
         for (const NodePtr& copy : copies) {
-            const auto box = getNodeBounds(*copy);
-            if (!box) continue;
-            if (!united) {
-                united = *box;
-                continue;
-            }
-            const double right = std::max(united->x + united->width, box->x + box->width);
-            const double bottom = std::max(united->y + united->height, box->y + box->height);
-            united->x = std::min(united->x, box->x);
-            united->y = std::min(united->y, box->y);
-            united->width = right - united->x;
-            united->height = bottom - united->y;
+            if (const auto box = getNodeBounds(*copy); box && isFiniteBounds(*box))
+                uniteBounds(united, *box);
         }
         if (united) {
             const double dx = position->x - (united->x + united->width / 2);

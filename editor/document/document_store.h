@@ -98,6 +98,63 @@ public:
     NodePtr getRootPage() const;
     // The nodes of the selected ids that exist and are not pages, in selection order.
     std::vector<NodePtr> getSelectedNodes() const;
+    // The node of the first selected id when it exists and is not a page.
+    NodePtr getSelectedNode() const;
+    std::vector<NodePtr> getChildren(std::string_view parentId) const;
+    // The paint order of the active page.
+    std::vector<NodePtr> getDrawableNodes() const;
+    std::vector<NodePtr> exportSelectedNodes() const;
+
+    // Selection (selection_operations.cpp).
+    void setSelectedIds(std::vector<std::string> ids);
+    void clearSelection();
+    void selectNode(std::string_view id, bool additive = false);
+    void selectNodesInRect(Bounds rectangle, bool additive = false);
+    void setDraft(std::optional<DraftShape> draft);
+    void setMarquee(std::optional<Bounds> marquee);
+
+    // Node edits (node_operations.cpp, update_node.cpp). Those that say so record one undo step.
+    void addNode(NodePtr node);
+    // The central edit: merges the changes, resizes vectors about their centre, keeps instance
+    // colour overrides, re-applies linked styles, refreshes the component the node belongs to.
+    void updateNode(std::string_view id, const NodePatch& changes);
+    void updateNodeWithHistory(std::string_view id, const NodePatch& changes); // records
+    void updateSelectedWithHistory(const NodePatch& changes);                  // records
+    void deleteSelected();                                                     // records
+    void toggleVisibility(std::string_view id);                                // records
+    void toggleLock(std::string_view id);                                      // records
+    void renameNode(std::string_view id, std::string_view name);               // records
+    void moveSelected(double dx, double dy);
+    void nudgeSelected(double dx, double dy); // records
+
+    // Structure (structure_operations.cpp).
+    enum class LayerDirection { Forward, Backward };
+    enum class DropPosition { Before, After };
+    enum class AlignMode { Left, CenterH, Right, Top, CenterV, Bottom };
+    void groupSelected();                                                     // records
+    void ungroupSelected();                                                   // records
+    void moveLayerOrder(std::string_view id, LayerDirection direction);       // records
+    void reorderNode(std::string_view id, std::string_view targetId, DropPosition position);
+    void alignSelected(AlignMode mode);                                       // records
+
+    // Creation (create_operations.cpp). The caller records history and selects the result.
+    struct ShapeRect {
+        double x = 0, y = 0, width = 0, height = 0;
+        std::optional<double> x2, y2;
+        std::optional<std::string> startAnchor, endAnchor;
+    };
+    struct VectorOptions {
+        std::optional<std::string> name, fill, stroke;
+        std::optional<double> strokeWidth;
+    };
+    struct FramePreset {
+        std::string name;
+        double width = 0, height = 0;
+    };
+    std::optional<std::string> createShape(ShapeKind kind, const ShapeRect& rect);
+    std::optional<std::string> createVectorFromPath(const std::vector<VectorPoint>& points,
+                                                    bool closed, const VectorOptions& options = {});
+    std::optional<std::string> createFramePreset(Point centre, const FramePreset& preset);
 
     // Clipboard (clipboard.cpp). Copies share nothing mutable: records are immutable.
     // Keeps the selected nodes as the clipboard (an empty selection empties it) and answers the
@@ -118,6 +175,13 @@ public:
 HistorySnapshot makeHistorySnapshot(const DocumentState& state);
 // What recordHistory does, for operations that record a step inside their own single action.
 void pushHistory(DocumentState& state);
+// What updateNode does, for operations that update nodes inside their own single action.
+void updateNodeIn(DocumentState& state, std::string_view id, const NodePatch& changes);
+
+// The selection without every frame or group that has another selected id among its
+// descendants; the rest keep their order.
+std::vector<std::string> normalizeSelection(const OrderedMap<NodePtr>& nodes,
+                                            std::vector<std::string> ids);
 
 // Copies for duplicate and paste: new ids from each node's type, " copy" after the name, moved
 // 16 units right and down (lines with both ends); everything else, the parent included, kept.

@@ -3,6 +3,8 @@
 
 #include "editor/canvas/lines.h"
 #include "editor/document/children_index.h"
+#include "editor/document/components.h"
+#include "editor/document/styles.h"
 #include "editor/document/text.h"
 
 #include <algorithm>
@@ -190,10 +192,18 @@ std::vector<NodePtr> paintOrder(const Document& document, std::string_view pageI
     return out;
 }
 
-void appendInstanceForPaint(const Document&, const Node&, std::vector<NodePtr>&) {}
+void appendInstanceForPaint(const Document& document, const Node& instance,
+                            std::vector<NodePtr>& out) {
+    if (!instance.componentId) return;
+    const Component* component = document.components.find(*instance.componentId);
+    if (!component) return;
+    const auto expanded =
+        expandInstance(*component, instance, document.colorStyles, document.textStyles);
+    out.insert(out.end(), expanded.begin(), expanded.end());
+}
 
-NodePtr applyStylesForPaint(const Document&, NodePtr node) {
-    return node;
+NodePtr applyStylesForPaint(const Document& document, NodePtr node) {
+    return applyStyles(node, document.colorStyles, document.textStyles);
 }
 
 void resolveLineEndsForPaint(const Document& document, std::vector<NodePtr>& nodes) {

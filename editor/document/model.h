@@ -73,16 +73,14 @@ std::string_view fontDisplayName(std::string_view family);
 // reachable from the page are visited, each parent at most once.
 std::vector<NodePtr> paintOrder(const Document& document, std::string_view pageId);
 
-// The three stages of the paint order that belong to other parts of the editor. Each is the
-// single place where that part plugs in; until then each leaves the scene as stored.
+// The three stages of the paint order that belong to other parts of the editor; each is the
+// single place where that part plugs in.
 //
 // Instance expansion: appends what an instance draws (its component's nodes, moved to the
-// instance and with its overrides) to `out`. It does not expand yet, so an instance draws
-// nothing, as one whose component is missing does.
+// instance and with its overrides) to `out`; nothing when its component is missing.
 void appendInstanceForPaint(const Document& document, const Node& instance,
                             std::vector<NodePtr>& out);
-// Style application: the node as it is drawn with its linked colour and text styles. Returns
-// the node unchanged for now.
+// Style application: the node as it is drawn with its linked colour and text styles.
 NodePtr applyStylesForPaint(const Document& document, NodePtr node);
 // Line ends: replaces each line of the finished list by a copy whose anchored ends follow the
 // nodes they are attached to.

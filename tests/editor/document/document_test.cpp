@@ -99,6 +99,15 @@ TEST(DefaultDocument, ComponentsCompareTheirNodesByContent) {
     EXPECT_NE(a, b);
 }
 
+// Nothing selected, drawn, dragged or remembered for undo.
+void expectNoEditingState(const DocumentState& state) {
+    EXPECT_TRUE(state.selectedIds.empty());
+    EXPECT_FALSE(state.draft);
+    EXPECT_FALSE(state.marquee);
+    EXPECT_TRUE(state.past.empty());
+    EXPECT_TRUE(state.future.empty());
+}
+
 TEST(DocumentStore, StartsWithANewDocumentAndNothingElse) {
     DocumentStore store;
     const auto& state = store.state();
@@ -106,12 +115,8 @@ TEST(DocumentStore, StartsWithANewDocumentAndNothingElse) {
     EXPECT_EQ(state.document.activePageId, "page-1");
     EXPECT_EQ(state.document.colorStyles.size(), 4u);
     EXPECT_EQ(state.document.textStyles.size(), 3u);
-    EXPECT_TRUE(state.selectedIds.empty());
-    EXPECT_FALSE(state.draft);
-    EXPECT_FALSE(state.marquee);
     EXPECT_TRUE(state.clipboard.empty());
-    EXPECT_TRUE(state.past.empty());
-    EXPECT_TRUE(state.future.empty());
+    expectNoEditingState(state);
 }
 
 // Stands in for the editing operations that later fill the state; reset must undo all of them.
@@ -146,11 +151,7 @@ TEST(DocumentStore, ResetGivesANewDocumentButKeepsTheClipboard) {
     EXPECT_EQ(state.document.activePageId, "page-1");
     EXPECT_EQ(state.document.camera, (Camera{0, 0, 1}));
     EXPECT_EQ(state.document.components.size(), 0u);
-    EXPECT_TRUE(state.selectedIds.empty());
-    EXPECT_FALSE(state.draft);
-    EXPECT_FALSE(state.marquee);
-    EXPECT_TRUE(state.past.empty());
-    EXPECT_TRUE(state.future.empty());
+    expectNoEditingState(state);
     ASSERT_EQ(state.clipboard.size(), 1u);
     EXPECT_EQ(state.clipboard[0]->id, "page-1");
 }
@@ -193,11 +194,7 @@ TEST(DocumentStore, LoadingPutsTheFileInPlaceAndKeepsTheClipboard) {
     EXPECT_EQ(state.document.camera, (Camera{1, 2, 3}));
     EXPECT_EQ(state.document.colorStyles.size(), 4u);
     EXPECT_EQ(state.document.components.size(), 0u);
-    EXPECT_TRUE(state.selectedIds.empty());
-    EXPECT_FALSE(state.draft);
-    EXPECT_FALSE(state.marquee);
-    EXPECT_TRUE(state.past.empty());
-    EXPECT_TRUE(state.future.empty());
+    expectNoEditingState(state);
     EXPECT_EQ(state.clipboard.size(), 1u);
 }
 

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+#include "editor/document/components.h"
+
+#include "editor/document/styles.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace quorvia {
+namespace {
+
+using Entry = OrderedMap<NodePtr>::value_type;
+using ChildLists = std::unordered_map<std::string_view, std::vector<const Entry*>>;
+
+// Every parent's children in document order, whatever their type or visibility.
+ChildLists childListsOf(const OrderedMap<NodePtr>& nodes) {
+    ChildLists children;
+    for (const Entry& entry : nodes) {
+        if (entry.second && entry.second->parentId)
+            children[*entry.second->parentId].push_back(&entry);
+    }
+    return children;
+}
+
+// Depth first from `root`: visit(entry) for the root, then for each child subtree in order.
+// When visit answers false the walk does not go below that node. No node is visited twice.
+template <class Visit>
+void walkSubtree(const Entry& root, const ChildLists& children, Visit&& visit) {
+    std::unordered_set<std::string_view> seen{root.first};
+    if (!visit(root))
+        return;
+    std::vector<std::pair<const std::vector<const Entry*>*, std::size_t>> stack;
+    const auto push = [&](std::string_view id) {
+        const auto found = children.find(id);
+        if (found != children.end())
+            stack.emplace_back(&found->second, 0);
+    };
+    push(root.first);
+    while (!stack.empty()) {
+        auto& [level, next] = stack.back();
+        if (next == level->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Entry& child = *(*level)[next++];
+        if (!seen.insert(child.first).second)
+            continue;
+        if (visit(child))
+            push(child.first);
+    }
+}
+
+// The subtree of `root` (an entry of `nodes`, or a copy of one) in capture order.
+std::vector<const Entry*> captureOrder(const OrderedMap<NodePtr>& nodes, const Entry& root) {
+    std::vector<const Entry*> order;
+    walkSubtree(root, childListsOf(nodes), [&](const Entry& entry) {
+        order.push_back(&entry);
+        return true;
+    });
+    return order;
+}
+
+OrderedMap<NodePtr> toMap(const std::vector<const Entry*>& entries) {
+    OrderedMap<NodePtr> map;
+    for (const Entry* entry : entries)
+        map.insertOrAssign(entry->first, entry->second);
+    return map;
+}
+
+// The new capture built on the previous one when it holds the same ids in the same order, so a
+// refresh after a small edit shares all but the changed records' storage with the old
+// definition (which undo history keeps alive).
+OrderedMap<NodePtr> recapture(const OrderedMap<NodePtr>& previous,
+                              const std::vector<const Entry*>& entries) {
+    if (previous.size() != entries.size())
+        return toMap(entries);
+    auto old = previous.begin();
+    for (const Entry* entry : entries) {
+        if (old->first != entry->first)
+            return toMap(entries);
+        ++old;
+    }
+    OrderedMap<NodePtr> capture = previous;
+    old = previous.begin();
+    for (const Entry* entry : entries) {
+        if (old->second != entry->second)
+            capture.insertOrAssign(entry->first, entry->second);
+        ++old;
+    }
+    return capture;
+}
+
+} // namespace
+
+OrderedMap<NodePtr> snapshotSubtree(const OrderedMap<NodePtr>& nodes, std::string_view rootId) {
+    const NodePtr* root = nodes.find(rootId);
+    if (!root || !*root)
+        return {};
+    const Entry rootEntry{std::string(rootId), *root};
+    return toMap(captureOrder(nodes, rootEntry));
+}
+
+OrderedMap<Component> refreshComponent(std::string_view componentId,
+                                       const OrderedMap<NodePtr>& nodes,
+                                       const OrderedMap<Component>& components) {
+    const Component* current = components.find(componentId);
+    if (!current)
+        return components;
+    const Entry* source = nullptr;
+    for (const Entry& entry : nodes) {
+        const NodePtr& node = entry.second;
+        if (node && node->componentId == componentId && node->type != NodeType::Instance) {
+            source = &entry;
+            break;
+        }
+    }
+    if (!source)
+        return components;
+    const Node& captured = *source->second;
+    if (!captured.width || !captured.height)
+        return components;
+    const auto entries = captureOrder(nodes, *source);
+
+    Component refreshed = *current;
+    refreshed.name = captured.name;
+    refreshed.rootNodeId = source->first;
+    refreshed.width = *captured.width;
+    refreshed.height = *captured.height;
+    refreshed.nodes = recapture(current->nodes, entries);
+    OrderedMap<Component> result = components;
+    const std::string key(componentId);
+    result.insertOrAssign(key, std::move(refreshed));
+    return result;
+}
+
+std::vector<NodePtr> expandInstance(const Component& component, const Node& instance,
+                                    const OrderedMap<ColorStyle>& colorStyles,
+                                    const OrderedMap<TextStyle>& textStyles) {
+    std::vector<NodePtr> out;
+    const NodePtr* root = component.nodes.find(component.rootNodeId);
+    if (!root || !*root)
+        return out;
+    const double dx = instance.x - (*root)->x;
+    const double dy = instance.y - (*root)->y;
+    const Overrides noOverrides;
+    const Overrides& overrides = instance.overrides ? *instance.overrides : noOverrides;
+
+    const Entry rootEntry{component.rootNodeId, *root};
+    walkSubtree(rootEntry, childListsOf(component.nodes), [&](const Entry& entry) {
+        const Node& source = *entry.second;
+        if (!source.visible)
+            return false;
+        const NodePatch* patch = findOverride(overrides, entry.first);
+        Node moved =
+            applyStyles(patch ? applyPatch(source, *patch) : source, colorStyles, textStyles);
+        // The component's own tree decides the structure, whatever an override says.
+        moved.id = entry.first;
+        moved.parentId = &entry == &rootEntry ? instance.parentId : source.parentId;
+        moved.x += dx;
+        moved.y += dy;
+        if (moved.type == NodeType::Line) {
+            if (moved.x2)
+                *moved.x2 += dx;
+            if (moved.y2)
+                *moved.y2 += dy;
+        }
+        out.push_back(std::make_shared<const Node>(std::move(moved)));
+        return true;
+    });
+    return out;
+}
+
+} // namespace quorvia

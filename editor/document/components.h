@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/document/document.h"
+#include "editor/document/node.h"
+#include "editor/document/ordered_map.h"
+
+#include <string_view>
+#include <vector>
+
+namespace quorvia {
+
+// Components keep copies of their source's subtree (the records are shared: they never change
+// in place). Every walk here visits each node at most once, so a parent cycle read from a file
+// cannot make it loop.
+
+// The node and everything below it, keyed by id in capture order: the node, then each child's
+// whole subtree in turn, children in document order. Empty for a missing id.
+OrderedMap<NodePtr> snapshotSubtree(const OrderedMap<NodePtr>& nodes, std::string_view rootId);
+
+// The components with this one captured again from its source: the first node in document order
+// carrying the component id that is not an instance. The component keeps its id and takes the
+// source's name, id, size and subtree. Unchanged when the component or a source is missing, or
+// the source has no width or height.
+OrderedMap<Component> refreshComponent(std::string_view componentId,
+                                       const OrderedMap<NodePtr>& nodes,
+                                       const OrderedMap<Component>& components);
+
+// What an instance draws: the component's visible nodes from its root down, each with the
+// instance's override for its id and the document's styles applied, moved by the offset from the
+// root to the instance, the root parented where the instance is. The nodes keep the component's
+// ids. Empty when the component has no root node.
+std::vector<NodePtr> expandInstance(const Component& component, const Node& instance,
+                                    const OrderedMap<ColorStyle>& colorStyles,
+                                    const OrderedMap<TextStyle>& textStyles);
+
+} // namespace quorvia

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+#include "editor/document/document_store.h"
+#include "editor/document/model.h"
+#include "editor/document/text.h"
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace quorvia {
+namespace {
+
+NodePtr firstPageIn(const OrderedMap<NodePtr>& nodes) {
+    for (const auto& [id, node] : nodes) {
+        if (node && node->type == NodeType::Page)
+            return node;
+    }
+    return nullptr;
+}
+
+// The selected nodes moved by dx, dy, with the descendants of frames and groups; nothing is
+// changed yet. Locked nodes keep themselves and everything below them in place, and each node
+// is moved once, which also ends parent cycles.
+std::vector<NodePtr> movedSelection(const DocumentState& state, double dx, double dy) {
+    const auto& nodes = state.document.nodes;
+    std::unordered_map<std::string_view, std::vector<NodePtr>> childrenOf;
+    bool indexed = false;
+    const auto childrenIn = [&](std::string_view parentId) -> const std::vector<NodePtr>* {
+        if (!indexed) {
+            for (const auto& [id, node] : nodes) {
+                if (node && node->parentId)
+                    childrenOf[*node->parentId].push_back(node);
+            }
+            indexed = true;
+        }
+        const auto found = childrenOf.find(parentId);
+        return found == childrenOf.end() ? nullptr : &found->second;
+    };
+
+    std::vector<NodePtr> moved;
+    std::unordered_set<std::string_view> done;     // moved in this call
+    std::unordered_set<std::string_view> expanded; // children already walked, which ends cycles
+    const auto moveOnce = [&](const NodePtr& node) {
+        if (!done.insert(node->id).second)
+            return;
+        auto copy = std::make_shared<Node>(*node);
+        copy->x += dx;
+        copy->y += dy;
+        if (copy->type == NodeType::Line) {
+            if (copy->x2)
+                *copy->x2 += dx;
+            if (copy->y2)
+                *copy->y2 += dy;
+        }
+        moved.push_back(std::move(copy));
+    };
+    // Locked nodes hold their subtree in place. Pages are not objects on the canvas; moving one
+    // would drag its whole page along.
+    const auto holds = [](const NodePtr& node) {
+        return !node || node->locked || node->type == NodeType::Page;
+    };
+
+    for (const std::string& id : state.selectedIds) {
+        const NodePtr node = nodes.get(id);
+        if (holds(node))
+            continue;
+        moveOnce(node);
+        if (node->type != NodeType::Frame && node->type != NodeType::Group)
+            continue;
+        if (!expanded.insert(node->id).second)
+            continue;
+        // Depth first, children in document order.
+        std::vector<std::pair<const std::vector<NodePtr>*, std::size_t>> stack;
+        if (const auto* children = childrenIn(node->id))
+            stack.emplace_back(children, 0);
+        while (!stack.empty()) {
+            auto& [level, next] = stack.back();
+            if (next == level->size()) {
+                stack.pop_back();
+                continue;
+            }
+            const NodePtr child = (*level)[next++];
+            if (holds(child))
+                continue;
+            moveOnce(child);
+            if (!expanded.insert(child->id).second)
+                continue;
+            if (const auto* children = childrenIn(child->id))
+                stack.emplace_back(children, 0);
+        }
+    }
+    return moved;
+}
+
+void putAll(DocumentState& state, std::vector<NodePtr>& replaced) {
+    for (NodePtr& node : replaced) {
+        std::string id = node->id;
+        state.document.nodes.insertOrAssign(std::move(id), std::move(node));
+    }
+}
+
+} // namespace
+
+void DocumentStore::addNode(NodePtr node) {
+    if (!node)
+        return;
+    std::string id = node->id;
+    apply(
+        [&](DocumentState& s) { s.document.nodes.insertOrAssign(std::move(id), std::move(node)); });
+}
+
+void DocumentStore::updateSelectedWithHistory(const NodePatch& changes) {
+    if (state().selectedIds.empty())
+        return;
+    apply([&](DocumentState& s) {
+        pushHistory(s);
+        for (const std::string& id : s.selectedIds) {
+            const NodePtr node = s.document.nodes.get(id);
+            if (!node || node->type == NodeType::Page)
+                continue;
+            s.document.nodes.insertOrAssign(
+                id, std::make_shared<const Node>(applyPatch(*node, changes)));
+        }
+    });
+}
+
+void DocumentStore::deleteSelected() {
+    apply([](DocumentState& s) {
+        pushHistory(s);
+        auto& nodes = s.document.nodes;
+        // Children by parent id, kept up to date as children are handed on, so deleting a page
+        // that has just received children hands those on too. Entries are checked against the
+        // map before use.
+        std::unordered_map<std::string, std::vector<std::string>> childrenOf;
+        for (const auto& [id, node] : nodes) {
+            if (node && node->parentId)
+                childrenOf[*node->parentId].push_back(id);
+        }
+        NodePtr firstPage = firstPageIn(nodes);
+        for (const std::string& doomed : s.selectedIds) {
+            nodes.erase(doomed);
+            if (firstPage && firstPage->id == doomed)
+                firstPage = firstPageIn(nodes);
+            const auto found = childrenOf.find(doomed);
+            if (found == childrenOf.end())
+                continue;
+            const auto children = std::move(found->second);
+            childrenOf.erase(found);
+            for (const std::string& childId : children) {
+                const NodePtr child = nodes.get(childId);
+                if (!child || child->parentId != doomed)
+                    continue;
+                auto adopted = std::make_shared<Node>(*child);
+                if (firstPage) {
+                    adopted->parentId = firstPage->id;
+                    childrenOf[firstPage->id].push_back(childId);
+                } else {
+                    adopted->parentId.reset();
+                }
+                nodes.insertOrAssign(childId, std::move(adopted));
+            }
+        }
+        s.selectedIds.clear();
+    });
+}
+
+// The toggles and renaming record a step even for an id that is not in the map.
+void DocumentStore::toggleVisibility(std::string_view id) {
+    apply([&](DocumentState& s) {
+        pushHistory(s);
+        if (const NodePtr node = s.document.nodes.get(id)) {
+            NodePatch changes;
+            changes.visible.set(!node->visible);
+            updateNodeIn(s, id, changes);
+        }
+    });
+}
+
+void DocumentStore::toggleLock(std::string_view id) {
+    apply([&](DocumentState& s) {
+        pushHistory(s);
+        if (const NodePtr node = s.document.nodes.get(id)) {
+            NodePatch changes;
+            changes.locked.set(!node->locked);
+            updateNodeIn(s, id, changes);
+        }
+    });
+}
+
+void DocumentStore::renameNode(std::string_view id, std::string_view name) {
+    apply([&](DocumentState& s) {
+        pushHistory(s);
+        const NodePtr node = s.document.nodes.get(id);
+        if (!node) return;
+        std::string newName = trimWhitespace(name);
+        if (newName.empty()) newName = node->type == NodeType::Page ? node->name : "Layer";
+        NodePatch changes;
+        changes.name.set(std::move(newName));
+        updateNodeIn(s, id, changes);
+    });
+}
+
+void DocumentStore::moveSelected(double dx, double dy) {
+    if ((dx == 0 && dy == 0) || state().selectedIds.empty())
+        return;
+    // A delta that is not a number would wipe out the positions it touches.
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return;
+    auto moved = movedSelection(state(), dx, dy);
+    if (moved.empty())
+        return;
+    apply([&](DocumentState& s) { putAll(s, moved); });
+}
+
+void DocumentStore::nudgeSelected(double dx, double dy) {
+    std::vector<NodePtr> moved;
+    if (!(dx == 0 && dy == 0) && std::isfinite(dx) && std::isfinite(dy))
+        moved = movedSelection(state(), dx, dy);
+    apply([&](DocumentState& s) {
+        pushHistory(s);
+        putAll(s, moved);
+    });
+}
+
+} // namespace quorvia

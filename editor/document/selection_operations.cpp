@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: MIT
+#include "editor/document/document_store.h"
+#include "editor/document/model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace quorvia {
+namespace {
+
+bool isContainer(const Node& node) {
+    return node.type == NodeType::Frame || node.type == NodeType::Group;
+}
+
+double siblingOrder(const Node& node) {
+    const double order = node.sortOrder.value_or(0);
+    return std::isnan(order) ? 0 : order;
+}
+
+// Detects a parent cycle during a walk up: a short chain is searched directly, a long one
+// through a set, so that a deep tree stays linear.
+class AncestorGuard {
+public:
+    explicit AncestorGuard(std::string_view start) : start_(start) {}
+
+    // False when `id` was met before on this walk.
+    bool enter(std::string_view id, const std::vector<std::string_view>& chain) {
+        if (id == start_)
+            return false;
+        if (chain.size() < kDirectSearch)
+            return std::ranges::find(chain, id) == chain.end();
+        if (seen_.empty())
+            seen_.insert(chain.begin(), chain.end());
+        return seen_.insert(id).second;
+    }
+
+private:
+    static constexpr std::size_t kDirectSearch = 32;
+    std::string_view start_;
+    std::unordered_set<std::string_view> seen_;
+};
+
+// A rubber band dragged up or left has a negative size; the same area with a positive one.
+Bounds positive(Bounds box) {
+    if (box.width < 0) {
+        box.x += box.width;
+        box.width = -box.width;
+    }
+    if (box.height < 0) {
+        box.y += box.height;
+        box.height = -box.height;
+    }
+    return box;
+}
+
+// Touching edges do not count as overlap.
+bool overlapsStrictly(const Bounds& box, const Bounds& area) {
+    return box.x < area.x + area.width && box.x + box.width > area.x &&
+           box.y < area.y + area.height && box.y + box.height > area.y;
+}
+
+// The selection normalised; resolved[i] is the node of ids[i] (null when missing), so a caller
+// that already holds the nodes does not look them up again.
+std::vector<std::string> normalizeResolved(const OrderedMap<NodePtr>& nodes,
+                                           std::vector<std::string> ids,
+                                           const std::vector<const Node*>& resolved) {
+    // Only selected frames and groups can be dropped.
+    std::unordered_set<std::string_view> containers;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (resolved[i] && isContainer(*resolved[i]))
+            containers.insert(ids[i]);
+    }
+    if (containers.empty())
+        return ids;
+
+    // Walk up from every selected id and mark the selected containers met on the way. A node
+    // whose chain was walked to the top without meeting a cycle has had all its ancestors
+    // marked already, so later walks stop there; inside a cycle each walk goes round once.
+    std::unordered_set<std::string_view> marked;
+    std::unordered_set<std::string_view> clean;
+    std::vector<std::string_view> chain;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::string& selected = ids[i];
+        chain.clear();
+        AncestorGuard guard(selected);
+        bool cyclic = false;
+        const Node* current = resolved[i];
+        while (current && current->parentId) {
+            const std::string_view parent = *current->parentId;
+            if (clean.contains(parent))
+                break;
+            if (!guard.enter(parent, chain)) {
+                cyclic = true;
+                break;
+            }
+            chain.push_back(parent);
+            const NodePtr* next = nodes.find(parent);
+            current = next ? next->get() : nullptr;
+        }
+        for (const std::string_view ancestor : chain) {
+            // An id is never its own "other" descendant, also when a cycle leads back to it.
+            if (ancestor != selected && containers.contains(ancestor))
+                marked.insert(ancestor);
+            if (!cyclic)
+                clean.insert(ancestor);
+        }
+    }
+    if (marked.empty())
+        return ids;
+    std::erase_if(ids, [&](const std::string& id) { return marked.contains(id); });
+    return ids;
+}
+
+std::vector<const Node*> resolve(const OrderedMap<NodePtr>& nodes,
+                                 const std::vector<std::string>& ids) {
+    std::vector<const Node*> resolved;
+    resolved.reserve(ids.size());
+    for (const std::string& id : ids) {
+        const NodePtr* node = nodes.find(id);
+        resolved.push_back(node ? node->get() : nullptr);
+    }
+    return resolved;
+}
+
+} // namespace
+
+std::vector<std::string> normalizeSelection(const OrderedMap<NodePtr>& nodes,
+                                            std::vector<std::string> ids) {
+    const auto resolved = resolve(nodes, ids);
+    return normalizeResolved(nodes, std::move(ids), resolved);
+}
+
+NodePtr DocumentStore::getSelectedNode() const {
+    const auto& ids = state().selectedIds;
+    if (ids.empty())
+        return nullptr;
+    const NodePtr node = state().document.nodes.get(ids.front());
+    return node && node->type != NodeType::Page ? node : nullptr;
+}
+
+std::vector<NodePtr> DocumentStore::getChildren(std::string_view parentId) const {
+    std::vector<NodePtr> children;
+    for (const auto& [id, node] : state().document.nodes) {
+        if (node && node->type != NodeType::Page && node->parentId == parentId)
+            children.push_back(node);
+    }
+    std::ranges::stable_sort(children, {}, [](const NodePtr& node) { return siblingOrder(*node); });
+    return children;
+}
+
+std::vector<NodePtr> DocumentStore::getDrawableNodes() const {
+    return paintOrder(state().document, state().document.activePageId);
+}
+
+std::vector<NodePtr> DocumentStore::exportSelectedNodes() const {
+    if (state().selectedIds.empty())
+        return getDrawableNodes();
+    auto selected = getSelectedNodes();
+    // An instance draws its component's nodes, which only the paint order expands.
+    const bool hasInstance = std::ranges::any_of(
+        selected, [](const NodePtr& node) { return node->type == NodeType::Instance; });
+    return hasInstance ? getDrawableNodes() : selected;
+}
+
+void DocumentStore::setSelectedIds(std::vector<std::string> ids) {
+    apply([&](DocumentState& s) { s.selectedIds = std::move(ids); });
+}
+
+void DocumentStore::clearSelection() {
+    apply([](DocumentState& s) { s.selectedIds.clear(); });
+}
+
+void DocumentStore::selectNode(std::string_view id, bool additive) {
+    const NodePtr node = state().document.nodes.get(id);
+    const bool selectable = node && node->type != NodeType::Page && !node->locked;
+    if (!selectable && additive)
+        return;
+    apply([&](DocumentState& s) {
+        auto ids = s.selectedIds;
+        if (!selectable) {
+            ids.clear();
+        } else if (!additive) {
+            ids = {std::string(id)};
+        } else if (const auto found = std::ranges::find(ids, id); found != ids.end()) {
+            ids.erase(found);
+        } else {
+            ids.emplace_back(id);
+        }
+        s.selectedIds = normalizeSelection(s.document.nodes, std::move(ids));
+    });
+}
+
+void DocumentStore::selectNodesInRect(Bounds rectangle, bool additive) {
+    const Bounds area = positive(rectangle);
+    std::vector<std::string> hits;
+    std::vector<const Node*> hitNodes;
+    if (const NodePtr page = getRootPage()) {
+        const auto& nodes = state().document.nodes;
+        // The box test is cheap, so only nodes that pass it have their ancestors checked; the
+        // answers are kept for the siblings and cousins that follow.
+        std::unordered_map<std::string_view, bool> shown;
+        std::vector<std::string_view> chain;
+        const auto underShownPage = [&](const Node& node) {
+            chain.clear();
+            AncestorGuard guard(node.id);
+            bool result = false;
+            const Node* current = &node;
+            while (true) {
+                if (!current->parentId)
+                    break;
+                const std::string_view parent = *current->parentId;
+                if (parent == page->id) {
+                    result = true;
+                    break;
+                }
+                if (const auto known = shown.find(parent); known != shown.end()) {
+                    result = known->second;
+                    break;
+                }
+                if (!guard.enter(parent, chain))
+                    break;
+                const NodePtr* next = nodes.find(parent);
+                if (!next || !*next || (*next)->type == NodeType::Page || !(*next)->visible)
+                    break;
+                chain.push_back(parent);
+                current = next->get();
+            }
+            for (const std::string_view ancestor : chain)
+                shown.emplace(ancestor, result);
+            return result;
+        };
+        for (const auto& [id, node] : nodes) {
+            if (!node || node->type == NodeType::Page || !node->visible)
+                continue;
+            const auto box = getNodeBounds(*node);
+            if (box && overlapsStrictly(*box, area) && underShownPage(*node)) {
+                hits.push_back(id);
+                hitNodes.push_back(node.get());
+            }
+        }
+    }
+    apply([&](DocumentState& s) {
+        if (!additive) {
+            s.selectedIds = normalizeResolved(s.document.nodes, std::move(hits), hitNodes);
+            return;
+        }
+        std::vector<std::string> ids = s.selectedIds;
+        std::vector<const Node*> resolved = resolve(s.document.nodes, ids);
+        const std::unordered_set<std::string> present(ids.begin(), ids.end());
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            if (present.contains(hits[i]))
+                continue;
+            ids.push_back(std::move(hits[i]));
+            resolved.push_back(hitNodes[i]);
+        }
+        s.selectedIds = normalizeResolved(s.document.nodes, std::move(ids), resolved);
+    });
+}
+
+void DocumentStore::setDraft(std::optional<DraftShape> draft) {
+    apply([&](DocumentState& s) { s.draft = std::move(draft); });
+}
+
+void DocumentStore::setMarquee(std::optional<Bounds> marquee) {
+    apply([&](DocumentState& s) { s.marquee = marquee; });
+}
+
+} // namespace quorvia
