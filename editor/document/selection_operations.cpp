@@ -200,6 +200,9 @@ void DocumentStore::selectNodesInRect(Bounds rectangle, bool additive) {
     std::vector<const Node*> hitNodes;
     if (const NodePtr page = getRootPage()) {
         const auto& nodes = state().document.nodes;
+        // A marquee over a whole page catches most of it: grow the lists once.
+        hits.reserve(nodes.size());
+        hitNodes.reserve(nodes.size());
         // The box test is cheap, so only nodes that pass it have their ancestors checked; the
         // answers are kept for the siblings and cousins that follow.
         std::unordered_map<std::string_view, bool> shown;
