@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
+#include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -11,17 +11,7 @@ namespace quorvia {
 namespace {
 
 // Sets up nodes and a selection the way the editing operations would.
-struct Store : DocumentStore {
-    void put(Node node) {
-        apply([&](DocumentState& s) {
-            const std::string id = node.id;
-            s.document.nodes.insertOrAssign(id, std::make_shared<const Node>(std::move(node)));
-        });
-    }
-    void select(std::vector<std::string> ids) {
-        apply([&](DocumentState& s) { s.selectedIds = std::move(ids); });
-    }
-    const Node& at(const std::string& id) const { return *state().document.nodes.at(id); }
+struct Store : test::TestDocumentStore {
     const Node& selectedNode(std::size_t i) const { return at(state().selectedIds.at(i)); }
 };
 
@@ -68,7 +58,7 @@ TEST(Clipboard, DuplicatingALineMovesBothEndsAndNamesTheCopy) {
     EXPECT_EQ(copy.y, 16);
     EXPECT_EQ(copy.x2, 26);
     EXPECT_EQ(copy.y2, 16);
-    EXPECT_EQ(copy.sortOrder, 4);        // it sorts just in front of its source
+    EXPECT_EQ(copy.sortOrder, 4); // it sorts just in front of its source
     EXPECT_EQ(copy.parentId, "page-1");
     EXPECT_EQ(store.state().past.size(), 1u);
     EXPECT_TRUE(store.state().clipboard.empty());
@@ -91,7 +81,8 @@ TEST(Clipboard, CopyAndPasteGiveAnEmptyFrameAndEachPasteStartsFromTheCopiedNodes
     EXPECT_EQ(second.y, 96);
     std::size_t children = 0;
     for (const auto& [id, node] : store.state().document.nodes)
-        if (node->parentId == second.id) ++children;
+        if (node->parentId == second.id)
+            ++children;
     EXPECT_EQ(children, 0u);
     EXPECT_EQ(store.state().past.size(), 2u);
 
@@ -125,13 +116,13 @@ TEST(Clipboard, ExternalNodesWithoutTheirParentLandOnTheActivePageCentredOnThePo
 }
 
 TEST(Clipboard, OnlyQuorviaTextWithNodesPastes) {
-    for (const char* text :
-         {"", "hello", "quorvia:", "quorvia:not json", "quorvia:{\"nodes\": []}",
-          "quorvia:{\"nodes\": {}}", "Quorvia:{\"nodes\": [{\"id\": \"a\"}]}",
-          "quorvia:[{\"id\": \"a\"}]"}) {
+    for (const char* text : {"", "hello", "quorvia:", "quorvia:not json", "quorvia:{\"nodes\": []}",
+                             "quorvia:{\"nodes\": {}}", "Quorvia:{\"nodes\": [{\"id\": \"a\"}]}",
+                             "quorvia:[{\"id\": \"a\"}]"}) {
         EXPECT_TRUE(parseClipboardText(text).empty()) << text;
     }
-    const auto nodes = parseClipboardText(R"(quorvia:{"version":1,"nodes":[7,{"id":"a","type":"star"}]})");
+    const auto nodes =
+        parseClipboardText(R"(quorvia:{"version":1,"nodes":[7,{"id":"a","type":"star"}]})");
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes[0]->type, NodeType::Star);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
+#include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -12,19 +13,7 @@ namespace {
 
 using Rect = DocumentStore::ShapeRect;
 
-struct Store : DocumentStore {
-    void put(Node node) {
-        apply([&](DocumentState& s) {
-            const std::string id = node.id;
-            s.document.nodes.insertOrAssign(id, std::make_shared<const Node>(std::move(node)));
-        });
-    }
-    void select(std::vector<std::string> ids) {
-        apply([&](DocumentState& s) { s.selectedIds = std::move(ids); });
-    }
-    const Node& at(const std::string& id) const { return *state().document.nodes.at(id); }
-    std::size_t count() const { return state().document.nodes.size(); }
-};
+using Store = test::TestDocumentStore;
 
 Node node(std::string id, NodeType type, std::string parent) {
     Node n;

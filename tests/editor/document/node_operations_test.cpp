@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
+#include "tests/support/test_document_store.h"
 
 #include <algorithm>
 #include <functional>
@@ -11,22 +12,7 @@
 namespace quorvia {
 namespace {
 
-Node makeNode(std::string id, NodeType type, std::optional<std::string> parent, Bounds box = {},
-              double order = 0) {
-    Node node;
-    node.id = std::move(id);
-    node.type = type;
-    node.name = node.id;
-    node.parentId = std::move(parent);
-    node.sortOrder = order;
-    node.x = box.x;
-    node.y = box.y;
-    if (type != NodeType::Page) {
-        node.width = box.width;
-        node.height = box.height;
-    }
-    return node;
-}
+using test::makeNode;
 
 Node makeLine(std::string id, std::string parent, double x, double y, double x2, double y2) {
     Node node = makeNode(std::move(id), NodeType::Line, std::move(parent), {x, y, 0, 0});

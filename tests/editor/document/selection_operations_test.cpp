@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
+#include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -9,22 +10,7 @@
 namespace quorvia {
 namespace {
 
-Node makeNode(std::string id, NodeType type, std::optional<std::string> parent, Bounds box = {},
-              double order = 0) {
-    Node node;
-    node.id = std::move(id);
-    node.type = type;
-    node.name = node.id;
-    node.parentId = std::move(parent);
-    node.sortOrder = order;
-    node.x = box.x;
-    node.y = box.y;
-    if (type != NodeType::Page) {
-        node.width = box.width;
-        node.height = box.height;
-    }
-    return node;
-}
+using test::makeNode;
 
 // Replaces the whole node map, as loading a file would.
 struct Store : DocumentStore {

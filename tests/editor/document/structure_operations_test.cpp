@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
+#include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -15,20 +16,7 @@ using Direction = DocumentStore::LayerDirection;
 using Drop = DocumentStore::DropPosition;
 
 // The default document ("page-1" holding "frame-1") plus the nodes a case puts in.
-struct Store : DocumentStore {
-    void put(Node node) {
-        apply([&](DocumentState& s) {
-            const std::string id = node.id;
-            s.document.nodes.insertOrAssign(id, std::make_shared<const Node>(std::move(node)));
-        });
-    }
-    void select(std::vector<std::string> ids) {
-        apply([&](DocumentState& s) { s.selectedIds = std::move(ids); });
-    }
-    const Node& at(const std::string& id) const { return *state().document.nodes.at(id); }
-    bool has(const std::string& id) const { return state().document.nodes.contains(id); }
-    std::size_t steps() const { return state().past.size(); }
-};
+using Store = test::TestDocumentStore;
 
 Node box(std::string id, NodeType type, std::string parent, double x, double y, double w, double h,
          std::optional<double> order = std::nullopt) {

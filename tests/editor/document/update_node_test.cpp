@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
+#include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,20 +12,13 @@
 namespace quorvia {
 namespace {
 
-struct Store : DocumentStore {
-    void put(Node node) {
-        apply([&](DocumentState& s) {
-            const std::string id = node.id;
-            s.document.nodes.insertOrAssign(id, std::make_shared<const Node>(std::move(node)));
-        });
-    }
+struct Store : test::TestDocumentStore {
     void putComponent(Component component) {
         apply([&](DocumentState& s) {
             const std::string id = component.id;
             s.document.components.insertOrAssign(id, std::move(component));
         });
     }
-    const Node& at(const std::string& id) const { return *state().document.nodes.at(id); }
     const Component& component(const std::string& id) const {
         return state().document.components.at(id);
     }
