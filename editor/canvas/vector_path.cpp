@@ -148,24 +148,34 @@ void buildPath(PathSink& sink, std::span<const VectorPoint> points, bool closed)
         sink.close();
 }
 
-std::optional<Bounds> pathBounds(std::span<const VectorPoint> points, bool closed, double margin) {
-    if (points.size() < 2 || !isFinitePath(points))
-        return std::nullopt;
+namespace {
+
+// The smallest and largest coordinates of the points taken so far.
+struct PointBox {
     double minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
-    const auto take = [&](Point p) {
+    void take(Point p) {
         minX = std::min(minX, p.x);
         minY = std::min(minY, p.y);
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
-    };
+    }
+};
+
+} // namespace
+
+std::optional<Bounds> pathBounds(std::span<const VectorPoint> points, bool closed, double margin) {
+    if (points.size() < 2 || !isFinitePath(points))
+        return std::nullopt;
+    PointBox box;
     forEachSegment(points, closed, [&](const Segment& s) {
-        take(s.start);
+        box.take(s.start);
         const int samples = s.curved ? kBoundsSamples : 1;
         for (int k = 1; k <= samples; ++k)
-            take(s.at(static_cast<double>(k) / samples));
+            box.take(s.at(static_cast<double>(k) / samples));
     });
-    return Bounds{minX - margin, minY - margin, std::max(maxX - minX + 2 * margin, 1.0),
-                  std::max(maxY - minY + 2 * margin, 1.0)};
+    return Bounds{box.minX - margin, box.minY - margin,
+                  std::max(box.maxX - box.minX + 2 * margin, 1.0),
+                  std::max(box.maxY - box.minY + 2 * margin, 1.0)};
 }
 
 std::string pathToSvgData(std::span<const VectorPoint> points, bool closed) {
@@ -207,22 +217,16 @@ double pathDistance(const Node& vector, Point localPoint) {
     // The path lies within the box of its points and handles (a Bézier curve stays inside its
     // control polygon), so a point farther than the tolerance from that box is neither near the
     // stroke nor inside. This keeps picking among many vectors cheap.
-    double minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
-    const auto take = [&](Point p) {
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    };
+    PointBox box;
     for (const auto& p : points) {
-        take({p.x, p.y});
+        box.take({p.x, p.y});
         if (p.handleIn)
-            take(*p.handleIn);
+            box.take(*p.handleIn);
         if (p.handleOut)
-            take(*p.handleOut);
+            box.take(*p.handleOut);
     }
-    if (localPoint.x < minX - tolerance || localPoint.x > maxX + tolerance ||
-        localPoint.y < minY - tolerance || localPoint.y > maxY + tolerance)
+    if (localPoint.x < box.minX - tolerance || localPoint.x > box.maxX + tolerance ||
+        localPoint.y < box.minY - tolerance || localPoint.y > box.maxY + tolerance)
         return kInfinity;
 
     double nearest = kInfinity;
