@@ -35,8 +35,13 @@ NodePtr pickNodeAt(std::span<const NodePtr> list, Point worldPoint) {
     constexpr std::size_t Ahead = 8; // records are scattered: ask for them early
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + Ahead < list.size() && list[i + Ahead]) {
-            __builtin_prefetch(list[i + Ahead].get());
-            __builtin_prefetch(&list[i + Ahead]->width);
+            // the type, flags, position and size fields the hit test reads
+            const Node& ahead = *list[i + Ahead];
+            __builtin_prefetch(&ahead.type);
+            __builtin_prefetch(&ahead.locked);
+            __builtin_prefetch(&ahead.x);
+            __builtin_prefetch(&ahead.width);
+            __builtin_prefetch(&ahead.y2);
         }
         const NodePtr& node = list[i];
         if (!node || node->locked || !hitTestNode(*node, worldPoint))

@@ -153,12 +153,17 @@ namespace {
 // The smallest and largest coordinates of the points taken so far.
 struct PointBox {
     double minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
+    // x − x is 0 for every finite x and NaN otherwise, so this stays 0 exactly while every
+    // point taken is finite: the finiteness check rides along with the box in one pass.
+    double nonFinite = 0;
     void take(Point p) {
         minX = std::min(minX, p.x);
         minY = std::min(minY, p.y);
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
+        nonFinite += (p.x - p.x) + (p.y - p.y);
     }
+    bool allFinite() const { return nonFinite == 0; }
 };
 
 } // namespace
@@ -210,7 +215,7 @@ double strokeHitTolerance(const Node& node) {
 
 double pathDistance(const Node& vector, Point localPoint) {
     const auto points = pathOf(vector);
-    if (points.empty() || !isFinitePoint(localPoint) || !isFinitePath(points))
+    if (points.empty() || !isFinitePoint(localPoint))
         return kInfinity;
     const double tolerance = strokeHitTolerance(vector);
 
@@ -225,8 +230,9 @@ double pathDistance(const Node& vector, Point localPoint) {
         if (p.handleOut)
             box.take(*p.handleOut);
     }
-    if (localPoint.x < box.minX - tolerance || localPoint.x > box.maxX + tolerance ||
-        localPoint.y < box.minY - tolerance || localPoint.y > box.maxY + tolerance)
+    if (!box.allFinite() || localPoint.x < box.minX - tolerance ||
+        localPoint.x > box.maxX + tolerance || localPoint.y < box.minY - tolerance ||
+        localPoint.y > box.maxY + tolerance)
         return kInfinity;
 
     double nearest = kInfinity;

@@ -52,8 +52,8 @@ public:
         return slots_[slot].number;
     }
 
-    std::uint32_t find(std::string_view id) const { return slots_[locate(id, hashId(id))].number; }
-    std::size_t size() const { return ids_.size(); }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(ids_.size()); }
+    std::string_view id(std::uint32_t number) const { return ids_[number]; }
 
 private:
     struct Slot {
@@ -75,9 +75,11 @@ private:
         slots_.assign(old.size() * 2, Slot{});
         const std::size_t mask = slots_.size() - 1;
         for (const Slot& s : old) {
-            if (s.number == ChildrenIndex::npos) continue;
+            if (s.number == ChildrenIndex::npos)
+                continue;
             std::size_t slot = s.hash & mask;
-            while (slots_[slot].number != ChildrenIndex::npos) slot = (slot + 1) & mask;
+            while (slots_[slot].number != ChildrenIndex::npos)
+                slot = (slot + 1) & mask;
             slots_[slot] = s;
         }
     }
@@ -86,11 +88,50 @@ private:
     std::vector<std::string_view> ids_;
 };
 
+// Map entries (by the address of their value) → parent number. Addresses hash without reading
+// the entry, so probing it for every node costs no trip to the node's key.
+class EntryTable {
+public:
+    explicit EntryTable(std::size_t expected)
+        : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 16))) {}
+
+    void add(const NodePtr* entry, std::uint32_t number) {
+        std::size_t slot = locate(entry);
+        if (slots_[slot].entry == nullptr)
+            ++size_;
+        slots_[slot] = {entry, number};
+    }
+    std::uint32_t find(const NodePtr* entry) const {
+        const Slot& s = slots_[locate(entry)];
+        return s.entry ? s.number : ChildrenIndex::npos;
+    }
+    std::size_t size() const { return size_; }
+
+private:
+    struct Slot {
+        const NodePtr* entry = nullptr;
+        std::uint32_t number = ChildrenIndex::npos;
+    };
+
+    std::size_t locate(const NodePtr* entry) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot =
+            (reinterpret_cast<std::uintptr_t>(entry) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (slots_[slot].entry != nullptr && slots_[slot].entry != entry)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
+
 } // namespace
 
 ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
     entries_.reserve(nodes.size());
-    for (const auto& entry : nodes) entries_.push_back(&entry);
+    for (const auto& entry : nodes)
+        entries_.push_back(&entry);
     const std::uint32_t n = size();
 
     // Each eligible node's parent, as a number in the table of named parents.
@@ -99,30 +140,48 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
     std::vector<std::uint32_t> parentOf(n, npos);
     std::vector<double> order(n, 0);
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (i + Ahead < n) __builtin_prefetch(entries_[i + Ahead]->second.get());
+        if (i + Ahead < n) {
+            // type, parentId, visible and sortOrder span the first three lines of a record
+            const char* ahead = reinterpret_cast<const char*>(entries_[i + Ahead]->second.get());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
         const Node* node = entries_[i]->second.get();
-        if (!node || !node->visible || node->type == NodeType::Page || !node->parentId) continue;
+        if (!node || !node->visible || node->type == NodeType::Page || !node->parentId)
+            continue;
         parentOf[i] = parents.add(*node->parentId);
         order[i] = siblingOrder(*node);
     }
 
-    // Which node each named parent is; a parent that names no node keeps its children unlisted.
+    // Which node each named parent is. Looked up by id in the map for the few named parents,
+    // then matched by entry address, so the many node keys are never read.
     numberOf_.assign(n, npos);
     std::vector<std::uint32_t> nodeOfParent(parents.size(), npos);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint32_t number = parents.find(entries_[i]->first);
-        if (number == npos) continue;
-        numberOf_[i] = number;
-        nodeOfParent[number] = i;
+    EntryTable named(parents.size());
+    for (std::uint32_t k = 0; k < parents.size(); ++k) {
+        if (const NodePtr* slot = nodes.find(parents.id(k)))
+            named.add(slot, k);
+    }
+    if (named.size() > 0) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t number = named.find(&entries_[i]->second);
+            if (number == npos)
+                continue;
+            numberOf_[i] = number;
+            nodeOfParent[number] = i;
+        }
     }
 
     // Children grouped by parent number, in document order within each group.
     const std::size_t p = parents.size();
     childStart_.assign(p + 2, 0);
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (parentOf[i] != npos && nodeOfParent[parentOf[i]] != npos) ++childStart_[parentOf[i] + 2];
+        if (parentOf[i] != npos && nodeOfParent[parentOf[i]] != npos)
+            ++childStart_[parentOf[i] + 2];
     }
-    for (std::size_t k = 2; k < p + 2; ++k) childStart_[k] += childStart_[k - 1];
+    for (std::size_t k = 2; k < p + 2; ++k)
+        childStart_[k] += childStart_[k - 1];
     childList_.resize(childStart_[p + 1]);
     for (std::uint32_t i = 0; i < n; ++i) {
         if (parentOf[i] != npos && nodeOfParent[parentOf[i]] != npos)
@@ -135,13 +194,15 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
     for (std::size_t k = 0; k < p; ++k) {
         const auto begin = childList_.begin() + childStart_[k];
         const auto end = childList_.begin() + childStart_[k + 1];
-        if (!std::is_sorted(begin, end, byOrder)) std::stable_sort(begin, end, byOrder);
+        if (!std::is_sorted(begin, end, byOrder))
+            std::stable_sort(begin, end, byOrder);
     }
 }
 
 std::span<const std::uint32_t> ChildrenIndex::children(std::uint32_t parent) const {
     const std::uint32_t number = numberOf_[parent];
-    if (number == npos) return {};
+    if (number == npos)
+        return {};
     return {childList_.data() + childStart_[number], childList_.data() + childStart_[number + 1]};
 }
 
@@ -149,9 +210,12 @@ std::uint32_t ChildrenIndex::pageOrFirst(std::string_view pageId) const {
     const auto isPage = [&](std::uint32_t i) { return node(i) && node(i)->type == NodeType::Page; };
     std::uint32_t first = npos;
     for (std::uint32_t i = 0; i < size(); ++i) {
-        if (!isPage(i)) continue;
-        if (entries_[i]->first == pageId) return i;
-        if (first == npos) first = i;
+        if (!isPage(i))
+            continue;
+        if (entries_[i]->first == pageId)
+            return i;
+        if (first == npos)
+            first = i;
     }
     return first;
 }

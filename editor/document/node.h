@@ -97,67 +97,81 @@ template <class T> struct FieldStorageOf<FieldPresence::Required, T> { using typ
 template <FieldPresence P, class T>
 using FieldStorage = typename detail::FieldStorageOf<P, T>::type;
 
-// Every node field, once: X(member, JSON key, value type, presence, default). This list makes
-// the Node and NodePatch members and drives reading, writing and patching; a new field is one
-// line here. The order is the key order of written nodes: common fields first. A star's point
-// count and a vector's path share the file key "points"; the JSON type tells them apart.
+// Every node field, once: X(member, JSON key, value type, presence, default, placement). This
+// list makes the Node and NodePatch members and drives reading, writing and patching; a new
+// field is one line here. The order is the key order of written nodes: common fields first. A
+// star's point count and a vector's path share the file key "points"; the JSON type tells them
+// apart.
 #define QUORVIA_NODE_FIELDS(X)                                                                     \
-    X(id, "id", std::string, Required, {})                                                         \
-    X(type, "type", NodeType, Required, NodeType::Unknown)                                         \
-    X(name, "name", std::string, Required, {})                                                     \
-    X(parentId, "parentId", std::string, Nullable, {})                                             \
-    X(visible, "visible", bool, Required, true)                                                    \
-    X(locked, "locked", bool, Required, false)                                                     \
-    X(sortOrder, "sortOrder", double, Optional, {})                                                \
-    X(x, "x", double, Required, 0)                                                                 \
-    X(y, "y", double, Required, 0)                                                                 \
-    X(rotation, "rotation", double, Required, 0)                                                   \
-    X(opacity, "opacity", double, Required, 1)                                                     \
-    X(colorStyleId, "colorStyleId", std::string, Optional, {})                                     \
-    X(textStyleId, "textStyleId", std::string, Optional, {})                                       \
-    X(componentId, "componentId", std::string, Optional, {})                                       \
-    X(width, "width", double, Optional, {})                                                        \
-    X(height, "height", double, Optional, {})                                                      \
-    X(x2, "x2", double, Optional, {})                                                              \
-    X(y2, "y2", double, Optional, {})                                                              \
-    X(fill, "fill", std::string, Optional, {})                                                     \
-    X(fillGradient, "fillGradient", FillGradient, Optional, {})                                    \
-    X(stroke, "stroke", std::string, Optional, {})                                                 \
-    X(strokeWidth, "strokeWidth", double, Optional, {})                                            \
-    X(cornerRadius, "cornerRadius", double, Optional, {})                                          \
-    X(effects, "effects", Effects, Optional, {})                                                   \
-    X(sides, "sides", double, Optional, {})                                                        \
-    X(starPoints, "points", double, Optional, {})                                                  \
-    X(innerRadiusRatio, "innerRadiusRatio", double, Optional, {})                                  \
-    X(pathPoints, "points", std::vector<VectorPoint>, Optional, {})                                \
-    X(closed, "closed", bool, Optional, {})                                                        \
-    X(src, "src", std::string, Optional, {})                                                       \
-    X(naturalWidth, "naturalWidth", double, Optional, {})                                          \
-    X(naturalHeight, "naturalHeight", double, Optional, {})                                        \
-    X(lineStyle, "lineStyle", std::string, Optional, {})                                           \
-    X(lineDash, "lineDash", std::string, Optional, {})                                             \
-    X(startEndpoint, "startEndpoint", std::string, Optional, {})                                   \
-    X(endEndpoint, "endEndpoint", std::string, Optional, {})                                       \
-    X(startAnchor, "startAnchor", std::string, Optional, {})                                       \
-    X(endAnchor, "endAnchor", std::string, Optional, {})                                           \
-    X(curveOffsetX, "curveOffsetX", double, Optional, {})                                          \
-    X(curveOffsetY, "curveOffsetY", double, Optional, {})                                          \
-    X(text, "text", std::string, Optional, {})                                                     \
-    X(fontSize, "fontSize", double, Optional, {})                                                  \
-    X(fontFamily, "fontFamily", std::string, Optional, {})                                         \
-    X(fontWeight, "fontWeight", double, Optional, {})                                              \
-    X(textAlign, "textAlign", std::string, Optional, {})                                           \
-    X(lineHeight, "lineHeight", double, Optional, {})                                              \
-    X(overrides, "overrides", Overrides, Optional, {})
+    X(id, "id", std::string, Required, {}, Early)                                                  \
+    X(type, "type", NodeType, Required, NodeType::Unknown, Early)                                  \
+    X(name, "name", std::string, Required, {}, Early)                                              \
+    X(parentId, "parentId", std::string, Nullable, {}, Early)                                      \
+    X(visible, "visible", bool, Required, true, Early)                                             \
+    X(locked, "locked", bool, Required, false, Early)                                              \
+    X(sortOrder, "sortOrder", double, Optional, {}, Early)                                         \
+    X(x, "x", double, Required, 0, Early)                                                          \
+    X(y, "y", double, Required, 0, Early)                                                          \
+    X(rotation, "rotation", double, Required, 0, Early)                                            \
+    X(opacity, "opacity", double, Required, 1, Early)                                              \
+    X(colorStyleId, "colorStyleId", std::string, Optional, {}, Late)                               \
+    X(textStyleId, "textStyleId", std::string, Optional, {}, Late)                                 \
+    X(componentId, "componentId", std::string, Optional, {}, Late)                                 \
+    X(width, "width", double, Optional, {}, Early)                                                 \
+    X(height, "height", double, Optional, {}, Early)                                               \
+    X(x2, "x2", double, Optional, {}, Early)                                                       \
+    X(y2, "y2", double, Optional, {}, Early)                                                       \
+    X(fill, "fill", std::string, Optional, {}, Early)                                              \
+    X(fillGradient, "fillGradient", FillGradient, Optional, {}, Early)                             \
+    X(stroke, "stroke", std::string, Optional, {}, Early)                                          \
+    X(strokeWidth, "strokeWidth", double, Optional, {}, Early)                                     \
+    X(cornerRadius, "cornerRadius", double, Optional, {}, Early)                                   \
+    X(effects, "effects", Effects, Optional, {}, Early)                                            \
+    X(sides, "sides", double, Optional, {}, Early)                                                 \
+    X(starPoints, "points", double, Optional, {}, Early)                                           \
+    X(innerRadiusRatio, "innerRadiusRatio", double, Optional, {}, Early)                           \
+    X(pathPoints, "points", std::vector<VectorPoint>, Optional, {}, Early)                         \
+    X(closed, "closed", bool, Optional, {}, Early)                                                 \
+    X(src, "src", std::string, Optional, {}, Early)                                                \
+    X(naturalWidth, "naturalWidth", double, Optional, {}, Early)                                   \
+    X(naturalHeight, "naturalHeight", double, Optional, {}, Early)                                 \
+    X(lineStyle, "lineStyle", std::string, Optional, {}, Early)                                    \
+    X(lineDash, "lineDash", std::string, Optional, {}, Early)                                      \
+    X(startEndpoint, "startEndpoint", std::string, Optional, {}, Early)                            \
+    X(endEndpoint, "endEndpoint", std::string, Optional, {}, Early)                                \
+    X(startAnchor, "startAnchor", std::string, Optional, {}, Early)                                \
+    X(endAnchor, "endAnchor", std::string, Optional, {}, Early)                                    \
+    X(curveOffsetX, "curveOffsetX", double, Optional, {}, Early)                                   \
+    X(curveOffsetY, "curveOffsetY", double, Optional, {}, Early)                                   \
+    X(text, "text", std::string, Optional, {}, Early)                                              \
+    X(fontSize, "fontSize", double, Optional, {}, Early)                                           \
+    X(fontFamily, "fontFamily", std::string, Optional, {}, Early)                                  \
+    X(fontWeight, "fontWeight", double, Optional, {}, Early)                                       \
+    X(textAlign, "textAlign", std::string, Optional, {}, Early)                                    \
+    X(lineHeight, "lineHeight", double, Optional, {}, Early)                                       \
+    X(overrides, "overrides", Overrides, Optional, {}, Early)
 
 // One page or object of the document: a plain value, shared by pointer once built and never
 // changed in place. Positions are absolute world units (a line's x, y is its start); rotation
 // in degrees, clockwise, about the centre of the bounds; opacity 0..1. `parentId` is null only
 // for pages. All numbers are doubles, as in the file.
 struct Node {
-#define QUORVIA_NODE_MEMBER(member, key, T, presence, init)                                        \
+    // Members in list order, except that `Late` ones come after the rest: the fields every
+    // walk, hit test and draw reads then share the first few cache lines of a record.
+#define QUORVIA_NODE_MEMBER_Early(member, T, presence, init)                                       \
+    FieldStorage<FieldPresence::presence, T> member = init;
+#define QUORVIA_NODE_MEMBER_Late(member, T, presence, init)
+#define QUORVIA_NODE_MEMBER(member, key, T, presence, init, placement)                             \
+    QUORVIA_NODE_MEMBER_##placement(member, T, presence, init)
+    QUORVIA_NODE_FIELDS(QUORVIA_NODE_MEMBER)
+#undef QUORVIA_NODE_MEMBER_Early
+#undef QUORVIA_NODE_MEMBER_Late
+#define QUORVIA_NODE_MEMBER_Early(member, T, presence, init)
+#define QUORVIA_NODE_MEMBER_Late(member, T, presence, init)                                        \
     FieldStorage<FieldPresence::presence, T> member = init;
     QUORVIA_NODE_FIELDS(QUORVIA_NODE_MEMBER)
+#undef QUORVIA_NODE_MEMBER_Early
+#undef QUORVIA_NODE_MEMBER_Late
 #undef QUORVIA_NODE_MEMBER
 
     // The type text when `type` is Unknown, written back in its place; empty otherwise.
@@ -196,7 +210,7 @@ template <class T> struct FieldChange {
 // every node has (Required in the list) puts back its default. `extra` sets keys this version
 // does not know. In the file a removal is written as null.
 struct NodePatch {
-#define QUORVIA_PATCH_MEMBER(member, key, T, presence, init) FieldChange<T> member;
+#define QUORVIA_PATCH_MEMBER(member, key, T, presence, init, placement) FieldChange<T> member;
     QUORVIA_NODE_FIELDS(QUORVIA_PATCH_MEMBER)
 #undef QUORVIA_PATCH_MEMBER
 
@@ -228,7 +242,7 @@ template <FieldPresence P, class T, auto NodeMember, auto PatchMember> struct No
 
 // Calls f(field) for every entry of the field list, in order.
 template <class F> void forEachNodeField(F&& f) {
-#define QUORVIA_VISIT_FIELD(member, key, T, presence, init)                                        \
+#define QUORVIA_VISIT_FIELD(member, key, T, presence, init, placement)                             \
     f(NodeField<FieldPresence::presence, T, &Node::member, &NodePatch::member>{key});
     QUORVIA_NODE_FIELDS(QUORVIA_VISIT_FIELD)
 #undef QUORVIA_VISIT_FIELD

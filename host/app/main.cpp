@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "editor/document/memory_tuning.h"
 #include "editor/ui/editor_root.h"
 #include "host/app/host.h"
 #include "host/app/identity.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    quorvia::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     quorvia::host::identity::applyIdentity(app);
 

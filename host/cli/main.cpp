@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "editor/document/memory_tuning.h"
 #include "host/app/command_channel.h"
 #include "host/cli/cli.h"
 #include "host/files/file_service.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    quorvia::keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     quorvia::host::CommandChannel channel(QStringLiteral("cli"),
                                           {quorvia::host::command::ReadTextFile,
