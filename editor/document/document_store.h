@@ -33,6 +33,13 @@ struct DraftShape {
     bool operator==(const DraftShape&) const = default;
 };
 
+// A partial camera change: each field that is set replaces the camera's.
+struct CameraPatch {
+    std::optional<double> x = std::nullopt;
+    std::optional<double> y = std::nullopt;
+    std::optional<double> zoom = std::nullopt;
+};
+
 // One undo step: what undo and redo put back. The maps share their records with the document
 // they were taken from, so a snapshot costs only what later changes replace.
 struct HistorySnapshot {
@@ -70,6 +77,14 @@ public:
     // the lowest sortOrder active, its assets; nothing selected or being drawn, no history. The
     // clipboard stays.
     void loadDocument(OrderedMap<NodePtr> nodes, Camera camera, Assets assets);
+
+    // The camera (camera_operations.cpp). Neither records history nor makes the document dirty.
+    // Merges the given fields into the camera as they are: callers apply their own limits.
+    void setCamera(CameraPatch patch);
+    // Shows `box` as large as fits in `viewport` less `margin` on each side, centred; nothing
+    // happens for a box without area.
+    void zoomToBounds(const Bounds& box, double viewportWidth, double viewportHeight,
+                      double margin = 64);
 
     // Undo history (history.cpp). At most MaxHistory steps are kept each way.
     static constexpr std::size_t MaxHistory = 100;
@@ -131,11 +146,11 @@ public:
     enum class LayerDirection { Forward, Backward };
     enum class DropPosition { Before, After };
     enum class AlignMode { Left, CenterH, Right, Top, CenterV, Bottom };
-    void groupSelected();                                                     // records
-    void ungroupSelected();                                                   // records
-    void moveLayerOrder(std::string_view id, LayerDirection direction);       // records
+    void groupSelected();                                               // records
+    void ungroupSelected();                                             // records
+    void moveLayerOrder(std::string_view id, LayerDirection direction); // records
     void reorderNode(std::string_view id, std::string_view targetId, DropPosition position);
-    void alignSelected(AlignMode mode);                                       // records
+    void alignSelected(AlignMode mode); // records
 
     // Creation (create_operations.cpp). The caller records history and selects the result.
     struct ShapeRect {

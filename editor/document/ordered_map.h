@@ -229,6 +229,12 @@ public:
         return true;
     }
 
+    // True when both maps are the same storage (one is an unchanged copy of the other): a
+    // constant-time "nothing changed" for views that rebuild what they derive from a map.
+    bool sharesStorageWith(const OrderedMap& other) const {
+        return root_ == other.root_ && slots_ == other.slots_ && live_ == other.live_;
+    }
+
     // The identity of each leaf chunk, in order: equal identities in two maps mean shared
     // storage. For tests and memory accounting.
     std::vector<const void*> chunkIdentities() const {
