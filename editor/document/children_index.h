@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace quorvia {
@@ -24,29 +25,43 @@ public:
 
     std::uint32_t size() const { return static_cast<std::uint32_t>(entries_.size()); }
     const NodePtr& node(std::uint32_t index) const { return entries_[index]->second; }
+    const std::string& key(std::uint32_t index) const { return entries_[index]->first; }
     std::span<const std::uint32_t> children(std::uint32_t parent) const;
     // `pageId` when it names a page, else the first page in document order; npos without pages.
     std::uint32_t pageOrFirst(std::string_view pageId) const;
 
-    // Depth first below `root`: calls visit(index) for each child in order and, when it answers
-    // true, walks that node's children next. Each node's children are walked at most once, so a
-    // parent cycle cannot make the walk loop; there is no recursion, so depth is no limit.
+    // Depth first below `root`: calls visit(index) — or visit(index, parentIndex) — for each
+    // child in order and, when it answers true, walks that node's children next. Each node's
+    // children are walked at most once, so a parent cycle cannot make the walk loop; there is
+    // no recursion, so depth is no limit.
     template <class Visit> void walk(std::uint32_t root, Visit&& visit) const {
-        if (root == npos) return;
+        if (root == npos)
+            return;
+        struct Level {
+            std::span<const std::uint32_t> children;
+            std::size_t next;
+            std::uint32_t parent;
+        };
         std::vector<bool> expanded(entries_.size(), false);
-        std::vector<std::pair<std::span<const std::uint32_t>, std::size_t>> stack;
+        std::vector<Level> stack;
         expanded[root] = true;
-        stack.emplace_back(children(root), 0);
+        stack.push_back({children(root), 0, root});
         while (!stack.empty()) {
-            auto& [level, next] = stack.back();
-            if (next == level.size()) {
+            Level& level = stack.back();
+            if (level.next == level.children.size()) {
                 stack.pop_back();
                 continue;
             }
-            const std::uint32_t child = level[next++];
-            if (visit(child) && !expanded[child]) {
+            const std::uint32_t child = level.children[level.next++];
+            bool descend;
+            if constexpr (std::is_invocable_v<Visit&, std::uint32_t, std::uint32_t>)
+                descend = visit(child, level.parent);
+            else
+                descend = visit(child);
+            if (descend && !expanded[child]) {
                 expanded[child] = true;
-                if (!children(child).empty()) stack.emplace_back(children(child), 0);
+                if (!children(child).empty())
+                    stack.push_back({children(child), 0, child});
             }
         }
     }

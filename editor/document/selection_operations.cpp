@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "editor/document/children_index.h"
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -196,61 +196,56 @@ void DocumentStore::selectNode(std::string_view id, bool additive) {
 
 void DocumentStore::selectNodesInRect(Bounds rectangle, bool additive) {
     const Bounds area = positive(rectangle);
-    std::vector<std::string> hits;
-    std::vector<const Node*> hitNodes;
-    if (const NodePtr page = getRootPage()) {
-        const auto& nodes = state().document.nodes;
-        // A marquee over a whole page catches most of it: grow the lists once.
-        hits.reserve(nodes.size());
-        hitNodes.reserve(nodes.size());
-        // The box test is cheap, so only nodes that pass it have their ancestors checked; the
-        // answers are kept for the siblings and cousins that follow.
-        std::unordered_map<std::string_view, bool> shown;
-        std::vector<std::string_view> chain;
-        const auto underShownPage = [&](const Node& node) {
-            chain.clear();
-            AncestorGuard guard(node.id);
-            bool result = false;
-            const Node* current = &node;
-            while (true) {
-                if (!current->parentId)
-                    break;
-                const std::string_view parent = *current->parentId;
-                if (parent == page->id) {
-                    result = true;
-                    break;
-                }
-                if (const auto known = shown.find(parent); known != shown.end()) {
-                    result = known->second;
-                    break;
-                }
-                if (!guard.enter(parent, chain))
-                    break;
-                const NodePtr* next = nodes.find(parent);
-                if (!next || !*next || (*next)->type == NodeType::Page || !(*next)->visible)
-                    break;
-                chain.push_back(parent);
-                current = next->get();
-            }
-            for (const std::string_view ancestor : chain)
-                shown.emplace(ancestor, result);
-            return result;
-        };
-        for (const auto& [id, node] : nodes) {
-            if (!node || node->type == NodeType::Page || !node->visible)
-                continue;
-            const auto box = getNodeBounds(*node);
-            if (box && overlapsStrictly(*box, area) && underShownPage(*node)) {
-                hits.push_back(id);
-                hitNodes.push_back(node.get());
-            }
+    const ChildrenIndex tree(state().document.nodes);
+    const std::uint32_t page = tree.pageOrFirst(state().document.activePageId);
+
+    // Candidates are exactly what a walk of visible children reaches from the page; hidden
+    // nodes hide their subtrees and nodes caught in a parent cycle are never reached.
+    std::vector<std::uint32_t> hitIndices;
+    std::vector<std::uint32_t> parentOf(tree.size(), ChildrenIndex::npos);
+    tree.walk(page, [&](std::uint32_t index, std::uint32_t parent) {
+        parentOf[index] = parent;
+        const auto box = getNodeBounds(*tree.node(index));
+        if (box && overlapsStrictly(*box, area))
+            hitIndices.push_back(index);
+        return true;
+    });
+    // Node numbers follow document order.
+    std::ranges::sort(hitIndices);
+
+    // A hit frame or group with a hit below it gives way to what it holds. Each ancestor is
+    // climbed through once: whatever lies above it has been seen by then.
+    std::vector<bool> isHit(tree.size(), false);
+    for (const std::uint32_t index : hitIndices)
+        isHit[index] = true;
+    std::vector<bool> dropped(tree.size(), false);
+    std::vector<bool> climbed(tree.size(), false);
+    for (const std::uint32_t index : hitIndices) {
+        for (std::uint32_t up = parentOf[index]; up != page && up != ChildrenIndex::npos;
+             up = parentOf[up]) {
+            if (isHit[up] && isContainer(*tree.node(up)))
+                dropped[up] = true;
+            if (climbed[up])
+                break;
+            climbed[up] = true;
         }
     }
+
+    std::vector<std::string> hits;
+    std::vector<const Node*> hitNodes;
+    hits.reserve(hitIndices.size());
+    hitNodes.reserve(hitIndices.size());
+    for (const std::uint32_t index : hitIndices) {
+        if (dropped[index])
+            continue;
+        hits.push_back(tree.key(index));
+        hitNodes.push_back(tree.node(index).get());
+    }
+    if (!additive) {
+        apply([&](DocumentState& s) { s.selectedIds = std::move(hits); });
+        return;
+    }
     apply([&](DocumentState& s) {
-        if (!additive) {
-            s.selectedIds = normalizeResolved(s.document.nodes, std::move(hits), hitNodes);
-            return;
-        }
         std::vector<std::string> ids = s.selectedIds;
         std::vector<const Node*> resolved = resolve(s.document.nodes, ids);
         const std::unordered_set<std::string> present(ids.begin(), ids.end());
