@@ -32,16 +32,24 @@ std::vector<NodePtr> flattenPageNodes(const OrderedMap<NodePtr>& nodes, std::str
 NodePtr pickNodeAt(std::span<const NodePtr> list, Point worldPoint) {
     NodePtr best;
     double bestArea = 0;
-    constexpr std::size_t Ahead = 8; // records are scattered: ask for them early
+    // Records are scattered: their fields are asked for well ahead, and a vector's points (a
+    // block of their own) once its record has arrived, half as far ahead.
+    constexpr std::size_t Ahead = 16;
+    constexpr std::size_t PointsAhead = 8;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i + Ahead < list.size() && list[i + Ahead]) {
-            // the type, flags, position and size fields the hit test reads
             const Node& ahead = *list[i + Ahead];
             __builtin_prefetch(&ahead.type);
             __builtin_prefetch(&ahead.locked);
             __builtin_prefetch(&ahead.x);
             __builtin_prefetch(&ahead.width);
             __builtin_prefetch(&ahead.y2);
+            __builtin_prefetch(&ahead.pathPoints);
+        }
+        if (i + PointsAhead < list.size() && list[i + PointsAhead]) {
+            const Node& ahead = *list[i + PointsAhead];
+            if (ahead.type == NodeType::Vector && ahead.pathPoints && !ahead.pathPoints->empty())
+                __builtin_prefetch(ahead.pathPoints->data());
         }
         const NodePtr& node = list[i];
         if (!node || node->locked || !hitTestNode(*node, worldPoint))

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace quorvia {
 namespace {
@@ -47,7 +48,7 @@ public:
                 slot = locate(id, hashId(id));
             }
             slots_[slot] = {hashId(id), static_cast<std::uint32_t>(ids_.size())};
-            ids_.push_back(id);
+            ids_.emplace_back(id);
         }
         return slots_[slot].number;
     }
@@ -85,7 +86,8 @@ private:
     }
 
     std::vector<Slot> slots_;
-    std::vector<std::string_view> ids_;
+    // Own copies: comparing against the naming node's text would fetch that node again.
+    std::vector<std::string> ids_;
 };
 
 // Map entries (by the address of their value) → parent number. Addresses hash without reading
