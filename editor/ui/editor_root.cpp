@@ -80,7 +80,15 @@ EditorRoot::EditorRoot(host::CommandChannel& channel, std::unique_ptr<KeyValueSt
     refreshTitle();
 }
 
-EditorRoot::~EditorRoot() = default;
+EditorRoot::~EditorRoot() {
+    // The screens hold references to the stores and may still write to them while they go
+    // (a rename field commits when it loses focus), so they go before the stores do.
+    // A child may take another with it (a menu removes its layer), hence the guarded pointers.
+    std::vector<QPointer<QObject>> children;
+    for (QObject* child : findChildren<QObject*>(Qt::FindDirectChildrenOnly))
+        children.emplace_back(child);
+    for (const QPointer<QObject>& child : children) delete child.data();
+}
 
 EditorContext EditorRoot::context() const {
     return {channel_, stores_->document, stores_->file, stores_->ui, *stores_->storage};

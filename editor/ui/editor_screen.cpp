@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/editor_screen.h"
 
+#include "editor/ui/commands.h"
 #include "editor/ui/error_boundary.h"
+#include "editor/ui/keyboard_handler.h"
 #include "editor/ui/menu_bar.h"
+#include "editor/ui/shortcuts_dialog.h"
 #include "editor/ui/side_panels.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
+#include "editor/ui/toolbar.h"
 #include "editor/ui/ui_store.h"
 
 #include <QHBoxLayout>
@@ -26,13 +30,19 @@ QWidget* bar(const char* name, int height, QWidget* parent) {
 
 EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
     : QWidget(parent), context_(context), menuBar_(new MenuBar(context, this)),
-      toolbar_(bar("toolbar", theme::BarHeight, this)),
+      toolbar_(new Toolbar(context, this)),
       leftPanel_(new LeftPanel(context, this)), canvasArea_(new QWidget(this)),
       pageStrip_(bar("pageStrip", theme::PageStripHeight, this)),
-      rightPanel_(new RightPanel(this)) {
+      rightPanel_(new RightPanel(this)), commands_(new CommandDispatcher(context, this)),
+      keyboard_(new KeyboardHandler(context, *commands_, *this)),
+      shortcuts_(new ShortcutsDialog(context.ui, this)) {
     setObjectName(QStringLiteral("editorScreen"));
     setAttribute(Qt::WA_StyledBackground);
     connect(menuBar_, &MenuBar::homeRequested, this, &EditorScreen::homeRequested);
+    connect(menuBar_, &MenuBar::actionTriggered, commands_,
+            [this](const QString& action) { commands_->runMenuAction(action); });
+    connect(commands_, &CommandDispatcher::viewRequested, this, &EditorScreen::viewRequested);
+    connect(toolbar_, &Toolbar::viewRequested, this, &EditorScreen::viewRequested);
 
     canvasArea_->setObjectName(QStringLiteral("canvasArea"));
     canvasArea_->setAttribute(Qt::WA_StyledBackground);

@@ -2,14 +2,18 @@
 #pragma once
 
 #include "editor/ui/editor_context.h"
+#include "editor/ui/toolbar.h"
 
 #include <QWidget>
 
 namespace quorvia::ui {
 
+class CommandDispatcher;
+class KeyboardHandler;
 class LeftPanel;
 class MenuBar;
 class RightPanel;
+class ShortcutsDialog;
 
 // The editor screen's frame, top to bottom: menu bar, toolbar, and the working row of left
 // panel, canvas column (canvas over the page strip) and right panel.
@@ -19,14 +23,18 @@ public:
     EditorScreen(EditorContext context, QWidget* parent = nullptr);
 
     MenuBar* menuBar() const { return menuBar_; }
-    QWidget* toolbar() const { return toolbar_; }
+    Toolbar* toolbar() const { return toolbar_; }
     LeftPanel* leftPanel() const { return leftPanel_; }
     QWidget* canvasArea() const { return canvasArea_; }
     QWidget* pageStrip() const { return pageStrip_; }
     RightPanel* rightPanel() const { return rightPanel_; }
+    CommandDispatcher* commands() const { return commands_; }
+    ShortcutsDialog* shortcutsDialog() const { return shortcuts_; }
 
 signals:
     void homeRequested();
+    // The view command: "zoom-selection" or "zoom-fit".
+    void viewRequested(QString detail);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -36,11 +44,14 @@ private:
 
     EditorContext context_;
     MenuBar* menuBar_;
-    QWidget* toolbar_;
+    Toolbar* toolbar_;
     LeftPanel* leftPanel_;
     QWidget* canvasArea_;
     QWidget* pageStrip_;
     RightPanel* rightPanel_;
+    CommandDispatcher* commands_;
+    KeyboardHandler* keyboard_;
+    ShortcutsDialog* shortcuts_;
 };
 
 } // namespace quorvia::ui

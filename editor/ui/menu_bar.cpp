@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/menu_bar.h"
 
+#include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/ui/home_screen.h"
 #include "editor/ui/inline_rename_field.h"
+#include "editor/ui/popup_menu.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
 #include "editor/ui/ui_store.h"
@@ -11,7 +13,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
+#include <algorithm>
 
 namespace quorvia::ui {
 namespace {
@@ -69,6 +73,18 @@ MenuBar::MenuBar(EditorContext context, QWidget* parent)
     auto* menuLayout = new QHBoxLayout(menuTitles_);
     menuLayout->setContentsMargins(0, 0, 0, 0);
     menuLayout->setSpacing(0);
+    const auto menus = menuDefinitions(context_);
+    for (int i = 0; i < static_cast<int>(menus.size()); ++i) {
+        auto* title = new QToolButton(menuTitles_);
+        title->setObjectName(QStringLiteral("menuTitle"));
+        title->setText(menus[static_cast<std::size_t>(i)].title);
+        title->setCheckable(true);
+        // Titles never take the focus, so opening a menu leaves the focus where it was.
+        title->setFocusPolicy(Qt::NoFocus);
+        connect(title, &QToolButton::clicked, this, [this, i] { toggleMenu(i); });
+        menuLayout->addWidget(title);
+        titles_.push_back(title);
+    }
 
     connect(leftSwitch_, &QToolButton::clicked, this, [this] { context_.ui.toggleLeftPanel(); });
     connect(rightSwitch_, &QToolButton::clicked, this, [this] { context_.ui.toggleRightPanel(); });
@@ -88,12 +104,134 @@ MenuBar::MenuBar(EditorContext context, QWidget* parent)
 
     watchStore(context_.file, this, [this] { refresh(); });
     watchStore(context_.ui, this, [this] { refresh(); });
+    watchStore(context_.document, this, [this] { refreshOpenMenu(); });
     refresh();
+}
+
+MenuBar::~MenuBar() {
+    // The menu's layer and box live on the window, which outlives this bar.
+    delete popup_.data();
+    delete layer_.data();
 }
 
 void MenuBar::applyWindowWidth(int width) {
     fileGroup_->setVisible(width >= HideFileNameBelow);
     menuTitles_->setVisible(width >= HideMenusBelow);
+    if (!menuTitles_->isVisibleTo(this))
+        closeMenu();
+}
+
+void MenuBar::toggleMenu(int index) {
+    if (openMenu_ == index)
+        closeMenu();
+    else
+        openMenuAt(index);
+}
+
+void MenuBar::openMenuAt(int index) {
+    if (index < 0 || index >= static_cast<int>(titles_.size()))
+        return;
+    QWidget* host = window();
+    if (!popup_) {
+        focusBeforeMenu_ = host->focusWidget();
+        layer_ = new ClickAwayLayer(host);
+        connect(layer_, &ClickAwayLayer::pressed, this, &MenuBar::closeMenu);
+        popup_ = new PopupMenu({theme::TextMuted, 0.5}, host);
+        popup_->setObjectName(QStringLiteral("menuPopup"));
+        connect(popup_, &PopupMenu::triggered, this, &MenuBar::choose);
+        connect(popup_, &PopupMenu::escapePressed, this, &MenuBar::closeMenu);
+        host->installEventFilter(this);
+    }
+    openMenu_ = index;
+    refreshOpenMenu();
+    for (int i = 0; i < static_cast<int>(titles_.size()); ++i)
+        titles_[static_cast<std::size_t>(i)]->setChecked(i == index);
+    layer_->show();
+    layer_->raise();
+    popup_->show();
+    popup_->raise();
+    // The box holds the focus so that Escape reaches it.
+    popup_->setFocus(Qt::PopupFocusReason);
+}
+
+void MenuBar::closeMenu() {
+    for (auto* title : titles_)
+        title->setChecked(false);
+    if (!openMenu_)
+        return;
+    openMenu_.reset();
+    openRows_.clear();
+    if (QWidget* host = window())
+        host->removeEventFilter(this);
+    // Deleted later: this may run from inside one of their own event handlers.
+    if (popup_)
+        popup_->deleteLater();
+    if (layer_)
+        layer_->deleteLater();
+    popup_ = nullptr;
+    layer_ = nullptr;
+    if (focusBeforeMenu_ && focusBeforeMenu_->isVisible())
+        focusBeforeMenu_->setFocus(Qt::PopupFocusReason);
+    focusBeforeMenu_ = nullptr;
+}
+
+void MenuBar::refreshOpenMenu() {
+    if (!openMenu_ || !popup_)
+        return;
+    const auto menus = menuDefinitions(context_);
+    openRows_ = menus.at(static_cast<std::size_t>(*openMenu_)).rows;
+    std::vector<PopupRow> rows;
+    rows.reserve(openRows_.size());
+    for (const MenuRow& row : openRows_) {
+        const auto kind = row.kind == MenuRow::Kind::Separator ? PopupRow::Kind::Separator
+                          : row.kind == MenuRow::Kind::Heading ? PopupRow::Kind::Heading
+                                                               : PopupRow::Kind::Item;
+        rows.push_back({.kind = kind,
+                        .label = row.label,
+                        .shortcut = row.shortcut,
+                        .enabled = row.enabled,
+                        .indent = row.indent,
+                        .toolTip = row.toolTip});
+    }
+    popup_->setRows(std::move(rows));
+    placeOpenMenu();
+}
+
+void MenuBar::placeOpenMenu() {
+    if (!openMenu_ || !popup_ || !layer_)
+        return;
+    QWidget* host = window();
+    const QPoint barTop = mapTo(host, QPoint(0, 0));
+    // Everything of the window but the bar itself, whose controls stay live.
+    const int below = barTop.y() + height();
+    layer_->setGeometry(0, below, host->width(), std::max(0, host->height() - below));
+    const QToolButton* title = titles_[static_cast<std::size_t>(*openMenu_)];
+    popup_->placeBoxAt(title->mapTo(host, QPoint(0, title->height() + 4)));
+}
+
+void MenuBar::choose(int row) {
+    if (row < 0 || row >= static_cast<int>(openRows_.size()))
+        return;
+    const QString action = openRows_[static_cast<std::size_t>(row)].action;
+    closeMenu();
+    emit actionTriggered(action);
+}
+
+bool MenuBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::Resize)
+        placeOpenMenu();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuBar::hideEvent(QHideEvent* event) {
+    closeMenu();
+    QWidget::hideEvent(event);
+}
+
+void MenuBar::mousePressEvent(QMouseEvent* event) {
+    // A press on the bar between its controls counts as outside the menu.
+    closeMenu();
+    QWidget::mousePressEvent(event);
 }
 
 void MenuBar::refresh() {

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/ui/commands.h"
 #include "editor/ui/editor_context.h"
+#include "editor/ui/popup_menu.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QToolButton;
@@ -13,7 +18,8 @@ namespace quorvia::ui {
 class InlineRenameField;
 
 // The top bar of the editor screen: home button, file name with its dirty mark, the menu titles
-// and the two panel switches.
+// and the two panel switches. At most one menu is open; while it is, a layer over the rest of
+// the window closes it on a click, and its rows follow the stores as they change.
 class MenuBar : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +28,7 @@ public:
     static constexpr int HideMenusBelow = 640;
 
     MenuBar(EditorContext context, QWidget* parent = nullptr);
+    ~MenuBar() override;
 
     // Where the menu titles go.
     QWidget* menuTitles() const { return menuTitles_; }
@@ -34,11 +41,34 @@ public:
     // The window width decides what is shown (the bar itself may be laid out before the window).
     void applyWindowWidth(int width);
 
+    // The menu titles in order: File, Edit, View, Object, Help.
+    QToolButton* menuTitle(int index) const { return titles_.at(static_cast<std::size_t>(index)); }
+    std::optional<int> openMenu() const { return openMenu_; }
+    // The open menu's box, or null.
+    PopupMenu* openPopup() const { return popup_; }
+    // The rows of the open menu, matching the popup's rows one to one.
+    const std::vector<MenuRow>& openRows() const { return openRows_; }
+
+    // Opens menu `index`, switching from any other; a second call for the open one closes it.
+    void toggleMenu(int index);
+    void openMenuAt(int index);
+    void closeMenu();
+
 signals:
     void homeRequested();
+    // An enabled row was chosen; the menu is already closed.
+    void actionTriggered(const QString& action);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void refresh();
+    void refreshOpenMenu();
+    void placeOpenMenu();
+    void choose(int row);
 
     EditorContext context_;
     QToolButton* home_;
@@ -48,6 +78,12 @@ private:
     QWidget* menuTitles_;
     QToolButton* leftSwitch_;
     QToolButton* rightSwitch_;
+    std::vector<QToolButton*> titles_;
+    std::optional<int> openMenu_;
+    std::vector<MenuRow> openRows_;
+    QPointer<ClickAwayLayer> layer_;
+    QPointer<PopupMenu> popup_;
+    QPointer<QWidget> focusBeforeMenu_;
 };
 
 } // namespace quorvia::ui

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/ui/editor_context.h"
+#include "editor/ui/ui_store.h"
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace quorvia::ui {
+
+class CommandDispatcher;
+
+// What a key press on the editor screen asks for.
+struct EditorKey {
+    enum class Command {
+        Tool,
+        SaveAs,
+        Save,
+        Shortcuts,
+        Open,
+        New,
+        ZoomSelection,
+        ZoomFit,
+        Undo,
+        Redo,
+        Duplicate,
+        Copy,
+        Paste,
+        Group,
+        Ungroup,
+        ZoomIn,
+        ZoomOut,
+        ZoomReset,
+        Delete,
+        Nudge,
+    };
+    Command command;
+    // For Tool.
+    Tool tool = Tool::Move;
+    // For Nudge, world units.
+    double dx = 0;
+    double dy = 0;
+
+    bool operator==(const EditorKey&) const = default;
+};
+
+// The editor's keys, tried in a fixed order; the first rule that matches wins. `key` is a
+// Qt::Key, `digit` the digit printed on the physical key when known (Shift+1 arrives as "!" on
+// many layouts), else -1. Cmd means Control (Qt reports macOS's Command key as Control).
+std::optional<EditorKey> matchEditorKey(int key, Qt::KeyboardModifiers modifiers, int digit = -1);
+
+// The digit key pressed, read from the platform's key position where the platform gives one,
+// so Shift+1 is found whatever character the layout makes of it; -1 otherwise.
+int physicalDigit(const QKeyEvent& event);
+
+// The global keyboard handler of the editor screen. It sees every key press in the screen's
+// window while the screen is shown, leaves keys alone while a text field or text area has the
+// focus, and takes every key it matches so nothing else acts on it. Keys it does not match
+// (Space for panning, Enter and Escape for the pen tool and for open menus and dialogs) go on
+// to the widgets as usual.
+class KeyboardHandler : public QObject {
+    Q_OBJECT
+public:
+    KeyboardHandler(EditorContext context, CommandDispatcher& dispatcher, QWidget& screen);
+    ~KeyboardHandler() override;
+
+    // Runs what the key asks for; answers whether the key was one of the editor's.
+    bool handleKey(const QKeyEvent& event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void run(const EditorKey& key);
+
+    EditorContext context_;
+    CommandDispatcher& dispatcher_;
+    QPointer<QWidget> screen_;
+};
+
+// True for widgets that take typed text: one-line fields, text areas, number fields and editable
+// drop-down lists (a plain drop-down list does not count).
+bool isTextInput(const QWidget* widget);
+
+} // namespace quorvia::ui
