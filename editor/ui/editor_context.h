@@ -3,6 +3,7 @@
 
 namespace quorvia {
 class DocumentStore;
+class ImageCache;
 class FileStore;
 class KeyValueStorage;
 } // namespace quorvia
@@ -15,14 +16,15 @@ namespace quorvia::ui {
 
 class UiStore;
 
-// What every part of the editor interface works with: the three stores, the way to the host and
-// the small persistent store (recent files).
+// What every part of the editor interface works with: the three stores, the way to the host,
+// the small persistent store (recent files) and the decoded pictures of image nodes.
 struct EditorContext {
     host::CommandChannel& channel;
     DocumentStore& document;
     FileStore& file;
     UiStore& ui;
     KeyValueStorage& storage;
+    ImageCache& images;
 };
 
 } // namespace quorvia::ui

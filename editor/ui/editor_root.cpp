@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/editor_root.h"
 
+#include "editor/canvas/image_cache.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/document/recent_files.h"
@@ -9,8 +10,8 @@
 #include "editor/ui/error_boundary.h"
 #include "editor/ui/file_flows.h"
 #include "editor/ui/home_screen.h"
-#include "editor/ui/settings_storage.h"
 #include "editor/ui/host_services.h"
+#include "editor/ui/settings_storage.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
 #include "editor/ui/toast_layer.h"
@@ -29,6 +30,8 @@ struct EditorRoot::Stores {
     FileStore file;
     UiStore ui;
     std::unique_ptr<KeyValueStorage> storage;
+    // Lives as long as the editor: a picture decoded once is never decoded again.
+    ImageCache images;
 };
 
 EditorRoot::EditorRoot(host::CommandChannel& channel, std::unique_ptr<KeyValueStorage> storage,
@@ -91,7 +94,8 @@ EditorRoot::~EditorRoot() {
 }
 
 EditorContext EditorRoot::context() const {
-    return {channel_, stores_->document, stores_->file, stores_->ui, *stores_->storage};
+    return {channel_,    stores_->document, stores_->file,
+            stores_->ui, *stores_->storage, stores_->images};
 }
 
 QCoro::Task<> EditorRoot::startNewFile() {
@@ -99,14 +103,16 @@ QCoro::Task<> EditorRoot::startNewFile() {
     // A named argument: g++ 12 destroys aggregate temporaries inside co_await twice.
     const EditorContext editor = context();
     const bool created = co_await newDocument(editor);
-    if (self && created) stores_->ui.setScreen(Screen::Editor);
+    if (self && created)
+        stores_->ui.setScreen(Screen::Editor);
 }
 
 QCoro::Task<> EditorRoot::startOpenFile(std::optional<QString> path) {
     QPointer self(this);
     const EditorContext editor = context();
     const bool opened = co_await openDocument(editor, path);
-    if (!self) co_return;
+    if (!self)
+        co_return;
     if (opened) {
         stores_->ui.setScreen(Screen::Editor);
     } else if (stores_->ui.state().screen == Screen::Home) {
@@ -118,13 +124,15 @@ QCoro::Task<> EditorRoot::goHome() {
     QPointer self(this);
     const EditorContext editor = context();
     const bool discard = co_await confirmDiscardChanges(editor);
-    if (self && discard) stores_->ui.setScreen(Screen::Home);
+    if (self && discard)
+        stores_->ui.setScreen(Screen::Home);
 }
 
 bool EditorRoot::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && isAncestorOf(widget)) return true;
+        if (widget && isAncestorOf(widget))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -132,7 +140,8 @@ bool EditorRoot::eventFilter(QObject* watched, QEvent* event) {
 void EditorRoot::refreshScreen() {
     const bool home = stores_->ui.state().screen == Screen::Home;
     QWidget* wanted = home ? static_cast<QWidget*>(home_) : editorBoundary_;
-    if (screens_->currentWidget() == wanted) return;
+    if (screens_->currentWidget() == wanted)
+        return;
     screens_->setCurrentWidget(wanted);
     if (home) {
         refreshRecentFiles();
@@ -141,11 +150,14 @@ void EditorRoot::refreshScreen() {
     toasts_->raise();
 }
 
-void EditorRoot::refreshRecentFiles() { home_->setRecentFiles(getRecentFiles(*stores_->storage)); }
+void EditorRoot::refreshRecentFiles() {
+    home_->setRecentFiles(getRecentFiles(*stores_->storage));
+}
 
 void EditorRoot::refreshTitle() {
     const QString title = windowTitleFor(stores_->ui.state().screen, stores_->file.state());
-    if (title == lastTitle_) return;
+    if (title == lastTitle_)
+        return;
     lastTitle_ = title;
     setHostWindowTitle(channel_, title);
 }

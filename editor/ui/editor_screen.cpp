@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/editor_screen.h"
 
+#include "editor/canvas/view/canvas_view.h"
 #include "editor/ui/commands.h"
 #include "editor/ui/error_boundary.h"
 #include "editor/ui/keyboard_handler.h"
@@ -30,8 +31,8 @@ QWidget* bar(const char* name, int height, QWidget* parent) {
 
 EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
     : QWidget(parent), context_(context), menuBar_(new MenuBar(context, this)),
-      toolbar_(new Toolbar(context, this)),
-      leftPanel_(new LeftPanel(context, this)), canvasArea_(new QWidget(this)),
+      toolbar_(new Toolbar(context, this)), leftPanel_(new LeftPanel(context, this)),
+      canvas_(new CanvasView(context.document, context.images, this)),
       pageStrip_(bar("pageStrip", theme::PageStripHeight, this)),
       rightPanel_(new RightPanel(this)), commands_(new CommandDispatcher(context, this)),
       keyboard_(new KeyboardHandler(context, *commands_, *this)),
@@ -43,14 +44,16 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
             [this](const QString& action) { commands_->runMenuAction(action); });
     connect(commands_, &CommandDispatcher::viewRequested, this, &EditorScreen::viewRequested);
     connect(toolbar_, &Toolbar::viewRequested, this, &EditorScreen::viewRequested);
+    connect(this, &EditorScreen::viewRequested, canvas_, [this](const QString& detail) {
+        if (const auto request = parseViewRequest(detail.toStdString()))
+            canvas_->handleViewRequest(*request);
+    });
 
-    canvasArea_->setObjectName(QStringLiteral("canvasArea"));
-    canvasArea_->setAttribute(Qt::WA_StyledBackground);
-    canvasArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto* canvasColumn = new QVBoxLayout;
     canvasColumn->setSpacing(0);
-    canvasColumn->addWidget(canvasArea_, 1);
+    canvasColumn->addWidget(canvas_, 1);
     canvasColumn->addWidget(pageStrip_);
 
     auto* workingRow = new QHBoxLayout;
@@ -81,6 +84,10 @@ void EditorScreen::refresh() {
     const auto& ui = context_.ui.state();
     leftPanel_->setVisible(ui.leftPanelOpen);
     rightPanel_->setVisible(ui.rightPanelOpen);
+    canvas_->setShowGrid(ui.showPixelGrid);
+    // Transform handles belong to the tools that move and scale what is selected.
+    canvas_->setTransformHandlesAllowed(ui.activeTool == Tool::Move ||
+                                        ui.activeTool == Tool::Scale);
 }
 
 } // namespace quorvia::ui

@@ -6,6 +6,10 @@
 
 #include <QWidget>
 
+namespace quorvia {
+class CanvasView;
+}
+
 namespace quorvia::ui {
 
 class CommandDispatcher;
@@ -25,7 +29,7 @@ public:
     MenuBar* menuBar() const { return menuBar_; }
     Toolbar* toolbar() const { return toolbar_; }
     LeftPanel* leftPanel() const { return leftPanel_; }
-    QWidget* canvasArea() const { return canvasArea_; }
+    CanvasView* canvas() const { return canvas_; }
     QWidget* pageStrip() const { return pageStrip_; }
     RightPanel* rightPanel() const { return rightPanel_; }
     CommandDispatcher* commands() const { return commands_; }
@@ -46,7 +50,7 @@ private:
     MenuBar* menuBar_;
     Toolbar* toolbar_;
     LeftPanel* leftPanel_;
-    QWidget* canvasArea_;
+    CanvasView* canvas_;
     QWidget* pageStrip_;
     RightPanel* rightPanel_;
     CommandDispatcher* commands_;

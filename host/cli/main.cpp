@@ -4,17 +4,19 @@
 #include "host/cli/cli.h"
 #include "host/files/file_service.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
-
 #include <cstdio>
 
 int main(int argc, char** argv) {
     quorvia::keepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
-    quorvia::host::CommandChannel channel(QStringLiteral("cli"),
-                                          {quorvia::host::command::ReadTextFile,
-                                           quorvia::host::command::WriteTextFile});
+    // Rendering needs fonts and a painter but never a window: no display is ever required.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    quorvia::host::CommandChannel channel(
+        QStringLiteral("cli"),
+        {quorvia::host::command::ReadTextFile, quorvia::host::command::WriteTextFile});
     quorvia::host::registerFileCommands(channel);
     QTextStream out(stdout);
     QTextStream err(stderr);

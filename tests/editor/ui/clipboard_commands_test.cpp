@@ -109,7 +109,7 @@ TEST_F(Clipboard, TheInternalClipboardWinsOverTheSystemOne) {
 class CanvasMenu : public EditorFixture {
 protected:
     ContextMenu* openAt(QPoint position, Point paste = {}) {
-        return ContextMenu::open(screen()->canvasArea(), position,
+        return ContextMenu::open(screen()->canvas(), position,
                                  canvasContextMenuItems(ctx(), paste));
     }
     static std::vector<bool> enabled(const ContextMenu* menu) {

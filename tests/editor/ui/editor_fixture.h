@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/canvas/view/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/ui/editor_root.h"
@@ -77,7 +78,7 @@ protected:
 
     // A key pressed with the canvas in front, as the user would press it over the drawing.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(screen()->canvasArea(), key, modifiers);
+        QTest::keyClick(screen()->canvas(), key, modifiers);
     }
 
     MenuBar* menuBar() const { return screen()->menuBar(); }

@@ -192,7 +192,7 @@ TEST_F(Keys, ArrowsNudgeTheSelectionOneStepPerPress) {
     // Held down, every auto-repeat is a step of its own.
     for (const bool repeat : {false, true, true}) {
         QKeyEvent held(QEvent::KeyPress, Qt::Key_Left, Shift, QString(), repeat);
-        QApplication::sendEvent(screen()->canvasArea(), &held);
+        QApplication::sendEvent(screen()->canvas(), &held);
     }
     EXPECT_DOUBLE_EQ(node(id).x, -11);
     EXPECT_EQ(doc().state().past.size(), expectedSteps + 3);

@@ -94,7 +94,7 @@ TEST_F(Menus, OneMenuAtATimeAndEveryWayOfClosingIt) {
 
     // A click beside the menu lands on the layer, closes it and reaches nothing else.
     openMenu(ViewMenu);
-    const QPoint onCanvas = screen()->canvasArea()->mapTo(root.get(), QPoint(300, 300));
+    const QPoint onCanvas = screen()->canvas()->mapTo(root.get(), QPoint(300, 300));
     auto* layer = qobject_cast<ClickAwayLayer*>(root->childAt(onCanvas));
     ASSERT_TRUE(layer) << "the canvas is not covered";
     QSignalSpy views(screen(), &EditorScreen::viewRequested);

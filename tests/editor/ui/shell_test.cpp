@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The shell driven through real widgets: screens, window title, the discard question, panels,
 // the file-name field, toasts and the error view.
+#include "editor/canvas/view/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/ui/editor_root.h"
@@ -157,7 +158,7 @@ TEST_F(Shell, PanelSwitchesHideAndRestoreThePanels) {
 
     QTest::mouseClick(screenWidget->leftPanel()->tab(2), Qt::LeftButton);
     EXPECT_EQ(ctx().ui.state().leftPanelTab, LeftPanelTab::Assets);
-    const int canvasWidth = screenWidget->canvasArea()->width();
+    const int canvasWidth = screenWidget->canvas()->width();
 
     QTest::mouseClick(bar->leftPanelSwitch(), Qt::LeftButton);
     QTest::mouseClick(bar->rightPanelSwitch(), Qt::LeftButton);
@@ -165,7 +166,7 @@ TEST_F(Shell, PanelSwitchesHideAndRestoreThePanels) {
     EXPECT_FALSE(screenWidget->rightPanel()->isVisible());
     EXPECT_EQ(bar->leftPanelSwitch()->toolTip(), "Show layers panel");
     EXPECT_EQ(bar->rightPanelSwitch()->toolTip(), "Show properties panel");
-    ASSERT_TRUE(waitUntil([&] { return screenWidget->canvasArea()->width() == canvasWidth + 480; }));
+    ASSERT_TRUE(waitUntil([&] { return screenWidget->canvas()->width() == canvasWidth + 480; }));
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(screenWidget->toolbar()->isVisible());
     EXPECT_TRUE(screenWidget->pageStrip()->isVisible());
@@ -186,7 +187,7 @@ TEST_F(Shell, EditorFrameHasItsFixedSizesAndTexts) {
     EXPECT_EQ(s->pageStrip()->height(), 36);
     EXPECT_EQ(s->leftPanel()->width(), 240);
     EXPECT_EQ(s->rightPanel()->width(), 240);
-    EXPECT_EQ(s->canvasArea()->width(), 1440 - 480);
+    EXPECT_EQ(s->canvas()->width(), 1440 - 480);
     EXPECT_EQ(s->leftPanel()->tab(0)->text(), "Layers");
     EXPECT_EQ(s->leftPanel()->tab(1)->text(), "Pages");
     EXPECT_EQ(s->leftPanel()->tab(2)->text(), "Assets");

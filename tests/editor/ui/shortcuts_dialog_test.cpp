@@ -93,7 +93,7 @@ TEST_F(Shortcuts, FollowsTheStoreAndClosesByCloseBackdropOrEscape) {
     QTest::mouseClick(dialog(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_FALSE(shown());
 
-    QTest::keyClick(screen()->canvasArea(), Qt::Key_Slash, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(screen()->canvas(), Qt::Key_Slash, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(shown());
     EXPECT_EQ(root->focusWidget(), dialog());
     QTest::keyClick(root->focusWidget(), Qt::Key_Escape);

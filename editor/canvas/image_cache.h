@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QObject;
+class QThreadPool;
+
+namespace quorvia {
+
+// Picture size limits: a source whose header claims more is refused before any pixel is
+// decoded, so a small file cannot make the editor allocate gigabytes.
+inline constexpr int kMaxImageSide = 16384;
+inline constexpr long long kMaxImagePixels = 100'000'000;
+
+// Decodes an image node's `src`. Only data URLs (base64 or percent-encoded) are read; any other
+// source is refused without being opened. PNG, JPEG, GIF (first frame), WebP and BMP are
+// decoded; SVG is rendered from its own bytes and refused when it refers to anything outside
+// itself. The picture comes back premultiplied ARGB; the error text says why not.
+std::expected<QImage, std::string> decodeImageSource(std::string_view src);
+
+// The threads pictures are decoded on, apart from the application's shared pool so that a
+// document full of pictures does not hold up file reads and writes. When the application
+// object goes, decodes not yet started are dropped and running ones are waited for.
+QThreadPool& imageDecoderPool();
+
+// Decoded pictures keyed by their `src` text, filled on first request and kept for the life of
+// the cache; a source that failed stays failed. Decoding runs on worker threads; the cache
+// itself belongs to the thread that made it (the UI thread) and is used only from there,
+// except waitForPending. Listeners run on that thread, through its event loop, each time a
+// decode ends. Destroying the cache while decodes run is safe: their results are dropped.
+class ImageCache {
+public:
+    enum class Status { Loading, Loaded, Failed };
+    using ListenerId = int;
+
+    ImageCache();
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    // Starts loading `src` unless it is already known; its status after the call.
+    Status request(std::string_view src);
+    // The picture of a loaded source, else a null image; an unknown source starts loading.
+    QImage image(std::string_view src);
+    // The status of a source, none when it was never requested.
+    std::optional<Status> status(std::string_view src) const;
+
+    ListenerId addListener(std::function<void()> listener);
+    void removeListener(ListenerId id);
+
+    // Blocks until every decode started so far has ended, or the time is up (false then). For a
+    // renderer without an event loop that must draw every picture, such as an export.
+    bool waitForPending(int timeoutMs);
+
+    struct Shared;
+
+private:
+    void notifyListeners();
+
+    std::shared_ptr<Shared> shared_;
+    QObject* notifier_ = nullptr;
+    std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
+    ListenerId nextListener_ = 1;
+};
+
+} // namespace quorvia

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+#include "editor/canvas/occlusion.h"
+
+#include "editor/canvas/paint_nodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvia {
+namespace {
+
+// Opaque boxes are trusted only this far inside their edges, where rounding cannot reach.
+constexpr double kCoverInset = 1;
+
+bool touches(const NodeReach& reach, double grow, const QRectF& view) {
+    return reach.box.x - grow <= view.right() &&
+           reach.box.x + reach.box.width + grow >= view.left() &&
+           reach.box.y - grow <= view.bottom() &&
+           reach.box.y + reach.box.height + grow >= view.top();
+}
+
+} // namespace
+
+Coverage::Coverage(const QRectF& surface, double devicePixelRatio) : surface_(surface) {
+    const double tilePixels = kTile * devicePixelRatio;
+    enabled_ = std::isfinite(tilePixels) && tilePixels == std::round(tilePixels) &&
+               surface.width() > 0 && surface.height() > 0 && surface.left() == 0 &&
+               surface.top() == 0;
+    if (!enabled_)
+        return;
+    columns_ = static_cast<int>(std::ceil(surface.width() / kTile));
+    rows_ = static_cast<int>(std::ceil(surface.height() / kTile));
+    tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+}
+
+Coverage::Span Coverage::touched(const QRectF& area) const {
+    const QRectF shown = area.intersected(surface_);
+    if (shown.isEmpty())
+        return {};
+    return {std::clamp(static_cast<int>(std::floor(shown.left() / kTile)), 0, columns_ - 1),
+            std::clamp(static_cast<int>(std::floor(shown.top() / kTile)), 0, rows_ - 1),
+            std::clamp(static_cast<int>(std::ceil(shown.right() / kTile)) - 1, 0, columns_ - 1),
+            std::clamp(static_cast<int>(std::ceil(shown.bottom() / kTile)) - 1, 0, rows_ - 1)};
+}
+
+bool Coverage::allCovered(const QRectF& area) const {
+    if (!enabled_)
+        return false;
+    const Span span = touched(area);
+    if (span.empty())
+        return false;
+    for (int row = span.top; row <= span.bottom; ++row)
+        for (int column = span.left; column <= span.right; ++column)
+            if (!covered(column, row))
+                return false;
+    return true;
+}
+
+std::optional<QRect> Coverage::openBounds(const QRectF& area) const {
+    if (!enabled_)
+        return std::nullopt;
+    const Span span = touched(area);
+    Span open{columns_, rows_, -1, -1};
+    bool anyCovered = false;
+    for (int row = span.top; row <= span.bottom; ++row)
+        for (int column = span.left; column <= span.right; ++column) {
+            if (covered(column, row)) {
+                anyCovered = true;
+                continue;
+            }
+            open.left = std::min(open.left, column);
+            open.right = std::max(open.right, column);
+            open.top = std::min(open.top, row);
+            open.bottom = std::max(open.bottom, row);
+        }
+    if (!anyCovered || open.empty())
+        return std::nullopt;
+    // A box no smaller than the area saves nothing.
+    if (open.left == span.left && open.right == span.right && open.top == span.top &&
+        open.bottom == span.bottom)
+        return std::nullopt;
+    return QRect(open.left * kTile, open.top * kTile, (open.right - open.left + 1) * kTile,
+                 (open.bottom - open.top + 1) * kTile);
+}
+
+void Coverage::cover(const QRectF& box) {
+    if (!enabled_)
+        return;
+    const QRectF inner = box.adjusted(kCoverInset, kCoverInset, -kCoverInset, -kCoverInset);
+    if (inner.isEmpty())
+        return;
+    // Whole tiles only; a tile cut by the surface's edge counts by its part on the surface.
+    const int left = std::max(0, static_cast<int>(std::ceil(inner.left() / kTile)));
+    const int top = std::max(0, static_cast<int>(std::ceil(inner.top() / kTile)));
+    int right = std::min(columns_, static_cast<int>(std::floor(inner.right() / kTile)));
+    int bottom = std::min(rows_, static_cast<int>(std::floor(inner.bottom() / kTile)));
+    if (inner.right() >= surface_.right())
+        right = columns_;
+    if (inner.bottom() >= surface_.bottom())
+        bottom = rows_;
+    for (int row = top; row < bottom; ++row)
+        for (int column = left; column < right; ++column)
+            tiles_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)] = 1;
+}
+
+std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& view,
+                                      std::vector<Bounds>* frames) {
+    std::vector<VisibleNode> shown;
+    Coverage coverage(view.surface, view.devicePixelRatio);
+    const std::size_t count = std::min(list.nodes.size(), list.reach.size());
+    for (std::size_t i = count; i-- > 0;) {
+        const NodeReach& reach = list.reach[i];
+        const double grow = view.edge + reach.shadowPixels / view.surfacePerWorld;
+        if (!reach.valid || !list.nodes[i] || !touches(reach, grow, view.world))
+            continue;
+        const Node& node = *list.nodes[i];
+        if (frames && node.type == NodeType::Frame)
+            frames->push_back(
+                Bounds{node.x, node.y, node.width.value_or(0), node.height.value_or(0)});
+        const QRectF area = view.toDevice.mapRect(
+            QRectF(reach.box.x, reach.box.y, reach.box.width, reach.box.height)
+                .adjusted(-grow, -grow, grow, grow));
+        if (coverage.allCovered(area))
+            continue;
+        shown.push_back(VisibleNode{i, coverage.openBounds(area)});
+        const OpaqueAreas opaque = opaqueAreas(node);
+        for (int k = 0; k < opaque.count; ++k)
+            coverage.cover(view.toDevice.mapRect(opaque.boxes[static_cast<std::size_t>(k)]));
+    }
+    std::reverse(shown.begin(), shown.end());
+    return shown;
+}
+
+} // namespace quorvia

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/canvas/paint_style.h"
+#include "editor/document/node.h"
+
+#include <QRectF>
+#include <array>
+#include <string>
+
+class QPainter;
+
+namespace quorvia {
+
+class ImageCache;
+
+// What drawing the nodes of one frame shares: faces built so far, the picture cache, and the
+// area worth drawing in, in the painter's device coordinates (the surface and a margin).
+struct NodePaintContext {
+    FontCache fonts;
+    ImageCache* images = nullptr;
+    QRectF limit;
+};
+
+// Draws one node in world units under the painter's current transform: rotated about its box
+// centre, at its own opacity, by the rules of its type. Pages, groups, instances, nodes without
+// a box and nodes with numbers that are not finite draw nothing. The painter's transform and
+// opacity are as before afterwards.
+void paintNode(QPainter& painter, const Node& node, NodePaintContext& context);
+
+// Boxes (world units) where the node paints every point fully opaque, so that nothing under it
+// shows there. Only an unrotated, fully opaque node with an opaque fill has any: a frame's box;
+// a rectangle's box less its rounded corners, as two crossing boxes; the box inscribed in an
+// ellipse.
+struct OpaqueAreas {
+    std::array<QRectF, 2> boxes;
+    int count = 0;
+};
+OpaqueAreas opaqueAreas(const Node& node);
+
+// The frame title text: "<name> · <width> × <height>", sizes rounded to whole numbers.
+std::string frameTitle(const Node& frame);
+
+} // namespace quorvia

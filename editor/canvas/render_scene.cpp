@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#include "editor/canvas/render_scene.h"
+
+#include "editor/canvas/camera.h"
+#include "editor/canvas/occlusion.h"
+#include "editor/canvas/paint_chrome.h"
+#include "editor/canvas/paint_nodes.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <cmath>
+#include <vector>
+
+namespace quorvia {
+namespace {
+
+const QColor kBackground(0x1E, 0x1E, 0x1E);
+// Antialiased edges spill this many logical pixels past a shape's geometry.
+constexpr double kEdgePixels = 2;
+// Outlines are cut this many surface pixels outside the surface, well past any edge spill.
+constexpr double kLimitMargin = 16;
+
+// The camera as it can be looked through: a damaged zoom reads as 1, a damaged offset as 0.
+Camera usableCamera(const Camera& camera) {
+    return {std::isfinite(camera.x) ? camera.x : 0, std::isfinite(camera.y) ? camera.y : 0,
+            std::isfinite(camera.zoom) && camera.zoom > 0 ? camera.zoom : 1};
+}
+
+NodePtr findSelected(const RenderInputs& inputs, std::string_view id) {
+    if (inputs.lookup)
+        return inputs.lookup(id);
+    if (!inputs.drawList)
+        return nullptr;
+    for (const NodePtr& node : inputs.drawList->nodes)
+        if (node && node->id == id)
+            return node;
+    return nullptr;
+}
+
+} // namespace
+
+void renderScene(QPainter& painter, const RenderInputs& inputs) {
+    if (!painter.isActive() || !(inputs.width > 0) || !(inputs.height > 0) ||
+        !std::isfinite(inputs.width) || !std::isfinite(inputs.height))
+        return;
+    const double base =
+        std::isfinite(inputs.baseScale) && inputs.baseScale > 0 ? inputs.baseScale : 1;
+    const Camera camera = usableCamera(inputs.camera);
+    const double zoom = camera.zoom;
+
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(base, base));
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                           QPainter::TextAntialiasing);
+    painter.setOpacity(1);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(QRectF(0, 0, inputs.width, inputs.height), kBackground);
+    painter.translate(camera.x, camera.y);
+    painter.scale(zoom, zoom);
+
+    const QRectF view(-camera.x / zoom, -camera.y / zoom, inputs.width / zoom,
+                      inputs.height / zoom);
+    std::vector<Bounds> frames;
+    if (const DrawList* list = inputs.drawList) {
+        const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+        const QTransform toDevice = painter.worldTransform();
+        FrameView frame;
+        frame.world = view;
+        frame.toDevice = toDevice;
+        frame.surface = QRectF(0, 0, inputs.width * base, inputs.height * base);
+        frame.surfacePerWorld = zoom * base * ratio;
+        frame.edge = kEdgePixels / (zoom * base);
+        frame.devicePixelRatio = ratio;
+        NodePaintContext context;
+        context.images = inputs.images;
+        context.limit =
+            frame.surface.adjusted(-kLimitMargin, -kLimitMargin, kLimitMargin, kLimitMargin);
+        for (const VisibleNode& shown :
+             visibleNodes(*list, frame, inputs.showGrid ? &frames : nullptr)) {
+            const Node& node = *list->nodes[shown.index];
+            if (!shown.clip) {
+                paintNode(painter, node, context);
+                continue;
+            }
+            painter.save();
+            painter.setWorldTransform(QTransform());
+            painter.setClipRect(*shown.clip, Qt::IntersectClip);
+            painter.setWorldTransform(toDevice);
+            paintNode(painter, node, context);
+            painter.restore();
+        }
+    }
+    if (inputs.showGrid)
+        if (const auto grid = pixelGrid(camera, {inputs.width, inputs.height}))
+            paintPixelGrid(painter, *grid, frames, zoom);
+    if (inputs.draft)
+        paintDraft(painter, *inputs.draft);
+    if (inputs.pen)
+        paintPenPreview(painter, *inputs.pen);
+    if (inputs.marquee)
+        paintMarquee(painter, *inputs.marquee);
+    paintSnapGuides(painter, inputs.snapGuides, zoom, base);
+    for (const std::string& id : inputs.selectedIds)
+        if (const NodePtr node = findSelected(inputs, id))
+            paintSelectionOutline(painter, *node, zoom);
+    if (inputs.allowTransformHandles && inputs.selectedIds.size() == 1)
+        if (const NodePtr node = findSelected(inputs, inputs.selectedIds.front()))
+            paintTransformHandles(painter, *node, zoom);
+    painter.restore();
+}
+
+} // namespace quorvia

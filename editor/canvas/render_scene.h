@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/canvas/snapping.h"
+#include "editor/document/document.h"
+#include "editor/document/document_store.h"
+#include "editor/document/geometry.h"
+#include "editor/document/node.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QPainter;
+
+namespace quorvia {
+
+class ImageCache;
+
+// The unfinished path of the pen tool: its points in world units and where the pointer is now.
+struct PenPreview {
+    std::vector<VectorPoint> points;
+    Point pointer;
+};
+
+// What a node can touch on screen, for skipping nodes outside the view: its box (rotation
+// included) grown by half its stroke and the line markers in world units, plus `shadowPixels`
+// more in surface pixels for a drop shadow (offset and blur do not grow with the zoom). `valid`
+// is false for nodes that draw nothing: pages, groups, nodes without a finite box.
+struct NodeReach {
+    Bounds box;
+    float shadowPixels = 0;
+    bool valid = false;
+};
+
+NodeReach nodeReach(const Node& node);
+
+// The drawable list of a page with each node's reach, built once per document change and
+// reused for every frame until the next one (camera moves do not rebuild it).
+struct DrawList {
+    std::vector<NodePtr> nodes;
+    std::vector<NodeReach> reach; // same length as nodes
+};
+
+DrawList makeDrawList(std::vector<NodePtr> drawable);
+
+// Everything one frame is drawn from. Sizes are logical pixels; `baseScale` is surface pixels
+// per logical pixel (the device-pixel ratio on screen, 1 for export).
+struct RenderInputs {
+    double width = 0;
+    double height = 0;
+    double baseScale = 1;
+    Camera camera;
+    const DrawList* drawList = nullptr;
+    std::span<const std::string> selectedIds;
+    std::optional<DraftShape> draft;
+    bool showGrid = false;
+    std::optional<Bounds> marquee;
+    bool allowTransformHandles = true;
+    std::span<const SnapGuide> snapGuides;
+    // Finds a selected node by id for its outline and handles; when empty, the draw list is
+    // searched. The canvas looks through the whole document with lines resolved.
+    std::function<NodePtr(std::string_view id)> lookup;
+    std::optional<PenPreview> pen;
+    // Decoded pictures for image nodes; without a cache images draw as their outline.
+    ImageCache* images = nullptr;
+};
+
+// Draws one frame onto the painter's device. Keeps nothing between calls except what the image
+// cache holds.
+void renderScene(QPainter& painter, const RenderInputs& inputs);
+
+} // namespace quorvia

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#include "editor/canvas/view_clip.h"
+
+#include <QBrush>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+namespace quorvia {
+namespace {
+
+// Stroke outlines follow curves to within this many device pixels.
+constexpr double kFlatness = 0.25;
+// Flattening for cut outlines runs at this many times the device scale.
+constexpr double kFlattenScale = 16;
+
+// Cuts the polygon to the side of one edge where `inside` holds; `cross` finds where a segment
+// meets the edge.
+template <class Inside, class Cross>
+QPolygonF cutByEdge(const QPolygonF& in, Inside inside, Cross cross) {
+    QPolygonF out;
+    if (in.isEmpty())
+        return out;
+    out.reserve(in.size() + 4);
+    QPointF previous = in.back();
+    bool previousInside = inside(previous);
+    for (const QPointF& current : in) {
+        const bool currentInside = inside(current);
+        if (currentInside != previousInside)
+            out.append(cross(previous, current));
+        if (currentInside)
+            out.append(current);
+        previous = current;
+        previousInside = currentInside;
+    }
+    return out;
+}
+
+QPointF atX(QPointF a, QPointF b, double x) {
+    const double t = (x - a.x()) / (b.x() - a.x());
+    return {x, a.y() + (b.y() - a.y()) * t};
+}
+
+QPointF atY(QPointF a, QPointF b, double y) {
+    const double t = (y - a.y()) / (b.y() - a.y());
+    return {a.x() + (b.x() - a.x()) * t, y};
+}
+
+bool holds(const QRectF& outer, const QRectF& inner) {
+    return inner.left() >= outer.left() && inner.right() <= outer.right() &&
+           inner.top() >= outer.top() && inner.bottom() <= outer.bottom();
+}
+
+bool overlaps(const QRectF& a, const QRectF& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+           b.top() <= a.bottom();
+}
+
+} // namespace
+
+QPolygonF clipPolygon(const QPolygonF& polygon, const QRectF& rect) {
+    const double left = rect.left(), right = rect.right(), top = rect.top(), bottom = rect.bottom();
+    QPolygonF out = cutByEdge(
+        polygon, [&](QPointF p) { return p.x() >= left; },
+        [&](QPointF a, QPointF b) { return atX(a, b, left); });
+    out = cutByEdge(
+        out, [&](QPointF p) { return p.x() <= right; },
+        [&](QPointF a, QPointF b) { return atX(a, b, right); });
+    out = cutByEdge(
+        out, [&](QPointF p) { return p.y() >= top; },
+        [&](QPointF a, QPointF b) { return atY(a, b, top); });
+    return cutByEdge(
+        out, [&](QPointF p) { return p.y() <= bottom; },
+        [&](QPointF a, QPointF b) { return atY(a, b, bottom); });
+}
+
+void fillInView(QPainter& painter, const QPainterPath& path, const QBrush& brush,
+                const QRectF& limit) {
+    const QTransform world = painter.worldTransform();
+    const QRectF box = world.mapRect(path.controlPointRect());
+    if (holds(limit, box)) {
+        painter.fillPath(path, brush);
+        return;
+    }
+    if (!overlaps(limit, box))
+        return;
+    // Curves are flattened at a finer scale than Qt's own half pixel, so the cut outline is
+    // drawn as the curve itself would be.
+    const QTransform fine = world * QTransform::fromScale(kFlattenScale, kFlattenScale);
+    const QTransform back = QTransform::fromScale(1 / kFlattenScale, 1 / kFlattenScale);
+    QPainterPath cut;
+    cut.setFillRule(path.fillRule());
+    for (const QPolygonF& polygon : path.toSubpathPolygons(fine)) {
+        const QPolygonF inside = clipPolygon(back.map(polygon), limit);
+        if (inside.size() >= 3)
+            cut.addPolygon(inside);
+    }
+    QBrush deviceBrush(brush);
+    if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
+        deviceBrush.setTransform(brush.transform() * world);
+    painter.setWorldTransform(QTransform());
+    painter.fillPath(cut, deviceBrush);
+    painter.setWorldTransform(world);
+}
+
+void fillRectInView(QPainter& painter, const QRectF& rect, const QBrush& brush,
+                    const QRectF& limit) {
+    const QTransform world = painter.worldTransform();
+    if (world.type() > QTransform::TxScale) {
+        QPainterPath path;
+        path.addRect(rect);
+        fillInView(painter, path, brush, limit);
+        return;
+    }
+    const QRectF box = world.mapRect(rect);
+    if (holds(limit, box)) {
+        painter.fillRect(rect, brush);
+        return;
+    }
+    const QRectF shown = box.intersected(limit);
+    if (shown.isEmpty())
+        return;
+    QBrush deviceBrush(brush);
+    if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
+        deviceBrush.setTransform(brush.transform() * world);
+    painter.setWorldTransform(QTransform());
+    painter.fillRect(shown, deviceBrush);
+    painter.setWorldTransform(world);
+}
+
+void strokeInView(QPainter& painter, const QPainterPath& path, const QPen& pen,
+                  const QRectF& limit) {
+    const QTransform world = painter.worldTransform();
+    const double width = pen.widthF();
+    const bool mitred = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+    const double reach = width / 2 *
+                         std::max({1.0, mitred ? pen.miterLimit() * 2 : 1.0,
+                                   pen.capStyle() == Qt::SquareCap ? 1.5 : 1.0});
+    const QRectF box =
+        world.mapRect(path.controlPointRect().adjusted(-reach, -reach, reach, reach));
+    if (holds(limit, box)) {
+        painter.strokePath(path, pen);
+        return;
+    }
+    if (!overlaps(limit, box))
+        return;
+    const double scale = std::sqrt(std::fabs(world.determinant()));
+    QPainterPathStroker stroker(pen);
+    if (scale > 0 && std::isfinite(scale))
+        stroker.setCurveThreshold(kFlatness / scale);
+    fillInView(painter, stroker.createStroke(path), pen.brush(), limit);
+}
+
+} // namespace quorvia
