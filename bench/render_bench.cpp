@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+// Drawing frames of large documents into a 1440 × 900 image: building the draw list once per
+// document change, then whole frames at several zooms and places.
+//
+// The documents are read from QUORVIA_BENCH_RENDER_100K (default /tmp/quorvia-render-100k.quorvia)
+// and QUORVIA_BENCH_RENDER_10K (default /tmp/quorvia-render-10k.quorvia), made with:
+//   python3 ../shared/bench/gen_document.py --nodes 100000 --out /tmp/quorvia-render-100k.quorvia
+//   python3 ../shared/bench/gen_document.py --nodes 10000 --out /tmp/quorvia-render-10k.quorvia
+// Their shapes are spread over the world area (0, 0) to (4000, 3000).
+#include "editor/canvas/render_scene.h"
+#include "editor/document/document_file.h"
+#include "editor/document/document_store.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace quorvia {
+namespace {
+
+constexpr int kViewWidth = 1440;
+constexpr int kViewHeight = 900;
+constexpr double kAreaWidth = 4000;
+constexpr double kAreaHeight = 3000;
+
+// Text needs the font database, which needs a GUI application; the offscreen platform does.
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "quorvia_bench_render";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+}
+
+std::string documentPath(const char* variable, const char* fallback) {
+    const char* path = std::getenv(variable);
+    return path ? path : fallback;
+}
+
+// The drawable list of the document's active page; null when the file cannot be read.
+std::unique_ptr<DrawList> loadDrawList(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return nullptr;
+    std::stringstream text;
+    text << file.rdbuf();
+    auto loaded = loadDocumentText(text.str());
+    if (!loaded)
+        return nullptr;
+    DocumentStore store;
+    store.loadDocument(std::move(loaded->nodes), loaded->camera, std::move(loaded->assets));
+    return std::make_unique<DrawList>(makeDrawList(store.getDrawableNodes()));
+}
+
+const DrawList* sharedDrawList(benchmark::State& state, bool large) {
+    static std::map<bool, std::unique_ptr<DrawList>> lists;
+    auto [it, inserted] = lists.try_emplace(large);
+    if (inserted)
+        it->second = large ? loadDrawList(documentPath("QUORVIA_BENCH_RENDER_100K",
+                                                       "/tmp/quorvia-render-100k.quorvia"))
+                           : loadDrawList(documentPath("QUORVIA_BENCH_RENDER_10K",
+                                                       "/tmp/quorvia-render-10k.quorvia"));
+    if (!it->second)
+        state.SkipWithError("no document: run gen_document.py (see the top of this file)");
+    return it->second.get();
+}
+
+// A camera showing the world point (cx, cy) at the middle of the view.
+Camera cameraAt(double cx, double cy, double zoom) {
+    return {kViewWidth / 2.0 - cx * zoom, kViewHeight / 2.0 - cy * zoom, zoom};
+}
+
+void renderFrames(benchmark::State& state, const DrawList& list, Camera camera, bool grid) {
+    ensureApplication();
+    QImage surface(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    RenderInputs inputs;
+    inputs.width = kViewWidth;
+    inputs.height = kViewHeight;
+    inputs.camera = camera;
+    inputs.drawList = &list;
+    inputs.showGrid = grid;
+    for (auto _ : state) {
+        QPainter painter(&surface);
+        renderScene(painter, inputs);
+        painter.end();
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+}
+
+void BM_MakeDrawList100k(benchmark::State& state) {
+    const DrawList* list = sharedDrawList(state, true);
+    if (!list)
+        return;
+    ensureApplication();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(makeDrawList(list->nodes));
+    state.counters["nodes"] = static_cast<double>(list->nodes.size());
+}
+BENCHMARK(BM_MakeDrawList100k)->Unit(benchmark::kMillisecond);
+
+// Zoom 4 at nine places: the centres of a 3 × 3 split of the area (argument 0..8).
+void BM_Render100kZoom4(benchmark::State& state) {
+    const DrawList* list = sharedDrawList(state, true);
+    if (!list)
+        return;
+    const auto place = state.range(0);
+    const double cx = kAreaWidth * (1 + 2 * static_cast<double>(place % 3)) / 6;
+    const double cy = kAreaHeight * (1 + 2 * static_cast<double>(place / 3)) / 6;
+    renderFrames(state, *list, cameraAt(cx, cy, 4), state.range(1) != 0);
+}
+BENCHMARK(BM_Render100kZoom4)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0, 1}})
+    ->ArgNames({"place", "grid"})
+    ->Unit(benchmark::kMillisecond);
+
+// The whole area in view at zoom 0.25; at zoom 1 the middle of it.
+void BM_Render10kZoomQuarter(benchmark::State& state) {
+    if (const DrawList* list = sharedDrawList(state, false))
+        renderFrames(state, *list, Camera{0, 0, 0.25}, state.range(0) != 0);
+}
+BENCHMARK(BM_Render10kZoomQuarter)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Render10kZoom1(benchmark::State& state) {
+    if (const DrawList* list = sharedDrawList(state, false))
+        renderFrames(state, *list, cameraAt(kAreaWidth / 2, kAreaHeight / 2, 1),
+                     state.range(0) != 0);
+}
+BENCHMARK(BM_Render10kZoom1)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace quorvia
