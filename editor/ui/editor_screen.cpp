@@ -27,12 +27,56 @@ QWidget* bar(const char* name, int height, QWidget* parent) {
     return widget;
 }
 
+CanvasTool canvasTool(Tool tool) {
+    switch (tool) {
+    case Tool::Move:
+        return CanvasTool::Move;
+    case Tool::Frame:
+        return CanvasTool::Frame;
+    case Tool::Rectangle:
+        return CanvasTool::Rectangle;
+    case Tool::Ellipse:
+        return CanvasTool::Ellipse;
+    case Tool::Triangle:
+        return CanvasTool::Triangle;
+    case Tool::Polygon:
+        return CanvasTool::Polygon;
+    case Tool::Star:
+        return CanvasTool::Star;
+    case Tool::Pen:
+        return CanvasTool::Pen;
+    case Tool::Line:
+        return CanvasTool::Line;
+    case Tool::Text:
+        return CanvasTool::Text;
+    case Tool::Hand:
+        return CanvasTool::Hand;
+    case Tool::Scale:
+        return CanvasTool::Scale;
+    }
+    return CanvasTool::Move;
+}
+
+FramePresetId canvasFramePreset(FramePreset preset) {
+    switch (preset) {
+    case FramePreset::IPhone:
+        return FramePresetId::IPhone;
+    case FramePreset::Tablet:
+        return FramePresetId::Tablet;
+    case FramePreset::Custom:
+        return FramePresetId::Custom;
+    case FramePreset::Desktop:
+        break;
+    }
+    return FramePresetId::Desktop;
+}
+
 } // namespace
 
 EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
     : QWidget(parent), context_(context), menuBar_(new MenuBar(context, this)),
       toolbar_(new Toolbar(context, this)), leftPanel_(new LeftPanel(context, this)),
-      canvas_(new CanvasView(context.document, context.images, this)),
+      canvas_(new CanvasView(context.document, context.file, context.images, this)),
       pageStrip_(bar("pageStrip", theme::PageStripHeight, this)),
       rightPanel_(new RightPanel(this)), commands_(new CommandDispatcher(context, this)),
       keyboard_(new KeyboardHandler(context, *commands_, *this)),
@@ -85,6 +129,8 @@ void EditorScreen::refresh() {
     leftPanel_->setVisible(ui.leftPanelOpen);
     rightPanel_->setVisible(ui.rightPanelOpen);
     canvas_->setShowGrid(ui.showPixelGrid);
+    canvas_->setSettings(
+        {canvasTool(ui.activeTool), canvasFramePreset(ui.framePresetId), ui.snapEnabled});
     // Transform handles belong to the tools that move and scale what is selected.
     canvas_->setTransformHandlesAllowed(ui.activeTool == Tool::Move ||
                                         ui.activeTool == Tool::Scale);

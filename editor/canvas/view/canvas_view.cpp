@@ -3,12 +3,20 @@
 
 #include "editor/canvas/camera.h"
 #include "editor/canvas/image_cache.h"
+#include "editor/canvas/paint_style.h"
 #include "editor/canvas/shape_geometry.h"
+#include "editor/canvas/view/text_overlay.h"
 #include "editor/document/model.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace quorvia {
@@ -18,6 +26,8 @@ namespace {
 // per notch, as desktop browsers do.
 constexpr double kPixelsPerNotch = 100;
 constexpr double kEighthsPerNotch = 120;
+// The text field is never narrower than this, so the caret of an empty text shows.
+constexpr double kMinTextEditorWidth = 2;
 
 bool sameDrawingSource(const Document& a, const Document& b) {
     return a.nodes.sharesStorageWith(b.nodes) && a.colorStyles.sharesStorageWith(b.colorStyles) &&
@@ -25,21 +35,96 @@ bool sameDrawingSource(const Document& a, const Document& b) {
            a.components.sharesStorageWith(b.components) && a.activePageId == b.activePageId;
 }
 
+PointerButton pointerButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return PointerButton::Primary;
+    case Qt::MiddleButton:
+        return PointerButton::Middle;
+    case Qt::RightButton:
+        return PointerButton::Secondary;
+    default:
+        return PointerButton::Other;
+    }
+}
+
+PointerEvent pointerEvent(const QMouseEvent& event, int clickCount) {
+    const QPointF at = event.position();
+    return PointerEvent{{at.x(), at.y()},
+                        pointerButton(event.button()),
+                        event.modifiers().testFlag(Qt::ShiftModifier),
+                        clickCount};
+}
+
+Qt::CursorShape cursorShape(CanvasCursor cursor) {
+    switch (cursor) {
+    case CanvasCursor::Arrow:
+        return Qt::ArrowCursor;
+    case CanvasCursor::ResizeDiagonal:
+        return Qt::SizeFDiagCursor;
+    case CanvasCursor::Crosshair:
+        return Qt::CrossCursor;
+    case CanvasCursor::IBeam:
+        return Qt::IBeamCursor;
+    case CanvasCursor::OpenHand:
+        return Qt::OpenHandCursor;
+    case CanvasCursor::ClosedHand:
+        return Qt::ClosedHandCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
 } // namespace
 
+CanvasView::CanvasView(DocumentStore& document, FileStore& file, ImageCache& images,
+                       QWidget* parent)
+    : QWidget(parent), document_(document), images_(images),
+      gestures_(document, file,
+                CanvasGestures::Hooks{[this]() -> std::span<const NodePtr> {
+                                          refreshDrawList();
+                                          return drawList_.nodes;
+                                      },
+                                      [this] { onGesturesChanged(); }}) {
+    setUp();
+}
+
 CanvasView::CanvasView(DocumentStore& document, ImageCache& images, QWidget* parent)
-    : QWidget(parent), document_(document), images_(images) {
+    : CanvasView(document, std::make_unique<FileStore>(), images, parent) {}
+
+CanvasView::CanvasView(DocumentStore& document, std::unique_ptr<FileStore> ownFile,
+                       ImageCache& images, QWidget* parent)
+    : QWidget(parent), document_(document), images_(images), ownFile_(std::move(ownFile)),
+      gestures_(document, *ownFile_,
+                CanvasGestures::Hooks{[this]() -> std::span<const NodePtr> {
+                                          refreshDrawList();
+                                          return drawList_.nodes;
+                                      },
+                                      [this] { onGesturesChanged(); }}) {
+    setUp();
+}
+
+void CanvasView::setUp() {
     setObjectName(QStringLiteral("canvas"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
+    textEditor_ = new TextOverlay(this);
+    connect(textEditor_, &TextOverlay::edited, this,
+            [this](const QString& text) { gestures_.textChanged(text.toStdString()); });
+    connect(textEditor_, &TextOverlay::commitRequested, this,
+            [this](const QString& text) { gestures_.commitTextEdit(text.toStdString()); });
+    connect(textEditor_, &TextOverlay::cancelRequested, this,
+            [this] { gestures_.cancelTextEdit(); });
     subscription_ = document_.subscribe([this](const DocumentState&) { onDocumentChanged(); });
     // A picture that finished decoding (or failed) changes what the frame shows.
     imageListener_ = images_.addListener([this] { requestRender(); });
+    updateCursor();
 }
 
 CanvasView::~CanvasView() {
     images_.removeListener(imageListener_);
+    // The field must not report its focus loss to gestures that are going away.
+    textEditor_->disconnect(this);
 }
 
 void CanvasView::setShowGrid(bool show) {
@@ -56,6 +141,13 @@ void CanvasView::setTransformHandlesAllowed(bool allowed) {
     requestRender();
 }
 
+void CanvasView::setSettings(const CanvasSettings& settings) {
+    if (settings == gestures_.settings())
+        return;
+    gestures_.setSettings(settings);
+    setTransformHandlesAllowed(isSelectTool(settings.activeTool));
+}
+
 void CanvasView::requestRender() {
     // QWidget::update already merges every request made before the next frame into one paint.
     update();
@@ -64,7 +156,69 @@ void CanvasView::requestRender() {
 void CanvasView::onDocumentChanged() {
     if (drawListValid_ && !sameDrawingSource(builtFrom_, document_.state().document))
         drawListValid_ = false;
+    // The text field follows the camera and the node's colour and font.
+    if (gestures_.textEdit())
+        syncTextEditor();
     requestRender();
+}
+
+void CanvasView::onGesturesChanged() {
+    syncTextEditor();
+    updateCursor();
+    requestRender();
+}
+
+void CanvasView::updateCursor() {
+    setCursor(cursorShape(gestures_.cursor()));
+}
+
+void CanvasView::syncTextEditor() {
+    const auto& edit = gestures_.textEdit();
+    if (!edit) {
+        if (!editorNodeId_.empty()) {
+            editorNodeId_.clear();
+            const bool hadFocus = textEditor_->hasFocus();
+            textEditor_->hide();
+            if (hadFocus)
+                setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    const Document& document = document_.state().document;
+    const NodePtr node = document.nodes.get(edit->id);
+    const bool isText = node && node->type == NodeType::Text;
+    const Camera& camera = document.camera;
+    const double zoom = camera.zoom > 0 && std::isfinite(camera.zoom) ? camera.zoom : 1;
+
+    const std::string family =
+        isText && node->fontFamily ? *node->fontFamily : std::string(fontFamilies.front());
+    const QColor colour =
+        parseColour(isText && node->fill ? *node->fill : "#000000").value_or(QColor(Qt::black));
+    textEditor_->setAppearance(QString::fromStdString(family), edit->fontSize * zoom, colour);
+
+    const Point topLeft = worldToScreen({edit->x, edit->y}, camera);
+    const double width =
+        std::max(estimateTextWidth(edit->value, edit->fontSize) * zoom, kMinTextEditorWidth);
+    const double height = edit->fontSize * zoom * textEditor_->lineHeightFactor();
+    const int left = static_cast<int>(std::floor(topLeft.x));
+    const int top = static_cast<int>(std::floor(topLeft.y));
+    textEditor_->setGeometry(left, top, static_cast<int>(std::ceil(topLeft.x + width)) - left,
+                             static_cast<int>(std::ceil(topLeft.y + height)) - top);
+
+    if (editorNodeId_ != edit->id) {
+        editorNodeId_ = edit->id;
+        textEditor_->setInitialText(QString::fromStdString(edit->value));
+        textEditor_->show();
+        textEditor_->raise();
+        // Focus and select everything once the field is on screen.
+        QPointer<TextOverlay> field = textEditor_;
+        QTimer::singleShot(0, this, [field] {
+            if (!field || !field->isVisible())
+                return;
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        });
+    }
 }
 
 void CanvasView::refreshDrawList() {
@@ -94,6 +248,12 @@ NodePtr CanvasView::findForSelection(std::string_view id) const {
     return document_.state().document.nodes.get(id);
 }
 
+Point CanvasView::viewportCentreWorld() const {
+    return viewportCentre(
+        document_.state().document.camera,
+        ViewportSize{static_cast<double>(width()), static_cast<double>(height())});
+}
+
 void CanvasView::paintEvent(QPaintEvent*) {
     const int width = this->width();
     const int height = this->height();
@@ -114,19 +274,34 @@ void CanvasView::paintEvent(QPaintEvent*) {
     }
 
     refreshDrawList();
+    // The text being typed shows in its field, so the canvas leaves it out.
+    DrawList withoutEdited;
+    const DrawList* drawList = &drawList_;
+    if (const auto& edit = gestures_.textEdit()) {
+        for (std::size_t i = 0; i < drawList_.nodes.size(); ++i) {
+            if (drawList_.nodes[i] && drawList_.nodes[i]->id == edit->id)
+                continue;
+            withoutEdited.nodes.push_back(drawList_.nodes[i]);
+            withoutEdited.reach.push_back(drawList_.reach[i]);
+        }
+        drawList = &withoutEdited;
+    }
+
     const DocumentState& state = document_.state();
     RenderInputs inputs;
     inputs.width = width;
     inputs.height = height;
     inputs.baseScale = ratio;
     inputs.camera = state.document.camera;
-    inputs.drawList = &drawList_;
+    inputs.drawList = drawList;
     inputs.selectedIds = state.selectedIds;
     inputs.draft = state.draft;
     inputs.showGrid = showGrid_;
     inputs.marquee = state.marquee;
     inputs.allowTransformHandles = transformHandlesAllowed_;
+    inputs.snapGuides = gestures_.snapGuides();
     inputs.lookup = [this](std::string_view id) { return findForSelection(id); };
+    inputs.pen = gestures_.penPath();
     inputs.images = &images_;
     {
         QPainter surfacePainter(&surface_);
@@ -162,6 +337,88 @@ void CanvasView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Repaint at the new size at once rather than showing a stretched old frame.
     repaint();
+}
+
+bool CanvasView::event(QEvent* event) {
+    // Space may have been let go in another window; its release would never come here.
+    if (event->type() == QEvent::WindowDeactivate)
+        gestures_.windowDeactivated();
+    return QWidget::event(event);
+}
+
+void CanvasView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    gestures_.press(pointerEvent(*event, 1));
+    updateCursor();
+}
+
+void CanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    gestures_.press(pointerEvent(*event, 2));
+    updateCursor();
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    gestures_.move(pointerEvent(*event, 1));
+}
+
+void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    gestures_.release(pointerEvent(*event, 1));
+    updateCursor();
+}
+
+void CanvasView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    gestures_.leave();
+}
+
+void CanvasView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+        event->accept();
+        gestures_.setSpaceHeld(true);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (gestures_.finishPenPathOpen()) {
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (gestures_.discardPenPath()) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CanvasView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            gestures_.setSpaceHeld(false);
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void CanvasView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    // Once the canvas has lost the keyboard, Space's release goes elsewhere.
+    if (!textEditor_->hasFocus())
+        gestures_.setSpaceHeld(false);
+}
+
+void CanvasView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    emit contextMenuRequested(mapTo(window(), event->pos()));
 }
 
 void CanvasView::handleViewRequest(ViewRequest request) {

@@ -2,22 +2,29 @@
 #pragma once
 
 #include "editor/canvas/render_scene.h"
+#include "editor/canvas/tools/canvas_gestures.h"
+#include "editor/canvas/tools/canvas_settings.h"
 #include "editor/canvas/view/view_request.h"
 #include "editor/document/document_store.h"
+#include "editor/document/file_store.h"
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 namespace quorvia {
 
 class ImageCache;
+class TextOverlay;
 
 // The canvas: shows the active page of the document store through the scene renderer and
 // follows every change of it. Draws into its own surface of the viewport's device-pixel size
 // (reallocated only when that size or the pixel ratio changes) and shows it at logical size.
-// The wheel pans, Ctrl/Cmd+wheel zooms one step about the pointer.
+// The wheel pans, Ctrl/Cmd+wheel zooms one step about the pointer. Pointer presses, moves and
+// releases (in logical viewport pixels), double clicks, Space, and Enter/Escape for the pen go
+// to the tools' gestures; a text being edited gets a field laid over it.
 class CanvasView : public QWidget {
     Q_OBJECT
 
@@ -32,15 +39,26 @@ public:
         bool operator==(const SurfaceRecord&) const = default;
     };
 
+    CanvasView(DocumentStore& document, FileStore& file, ImageCache& images,
+               QWidget* parent = nullptr);
+    // A canvas whose edits mark a file state of its own, for showing a document outside the
+    // editor screen.
     CanvasView(DocumentStore& document, ImageCache& images, QWidget* parent = nullptr);
     ~CanvasView() override;
 
     // Inputs of the drawing that live outside the document store.
     void setShowGrid(bool show);
     void setTransformHandlesAllowed(bool allowed);
+    // The active tool, frame preset and snapping switch. Transform handles follow the tool:
+    // only the move and scale tools show them.
+    void setSettings(const CanvasSettings& settings);
+    const CanvasSettings& settings() const { return gestures_.settings(); }
 
     // Zoom to the selection or to everything, sized to the window less its chrome.
     void handleViewRequest(ViewRequest request);
+
+    // The world point at the middle of the viewport, where a paste from the context menu goes.
+    Point viewportCentreWorld() const;
 
     // Asks for one redraw on the next frame; a burst of requests gives one redraw.
     void requestRender();
@@ -49,16 +67,42 @@ public:
     // How often the surface has been (re)allocated; stays put while size and ratio do.
     int surfaceAllocations() const { return surfaceAllocations_; }
 
+    const CanvasGestures& gestures() const { return gestures_; }
+    // The field over the text being edited; hidden while no text is.
+    TextOverlay* textEditor() const { return textEditor_; }
+
+signals:
+    // A secondary click, at this position in the window's coordinates. The selection has
+    // already been updated by the press.
+    void contextMenuRequested(QPoint windowPosition);
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    CanvasView(DocumentStore& document, std::unique_ptr<FileStore> ownFile, ImageCache& images,
+               QWidget* parent);
+    void setUp();
     void onDocumentChanged();
+    void onGesturesChanged();
     // Rebuilds the drawable list when nodes, styles, components or the active page changed.
     void refreshDrawList();
     NodePtr findForSelection(std::string_view id) const;
+    void updateCursor();
+    // Opens, places, sizes or closes the text field to match the text being edited.
+    void syncTextEditor();
 
     DocumentStore& document_;
     ImageCache& images_;
@@ -73,6 +117,11 @@ private:
     bool drawListValid_ = false;
     DrawList drawList_;
     std::unordered_map<std::string, NodePtr> resolvedLines_;
+
+    std::unique_ptr<FileStore> ownFile_;
+    CanvasGestures gestures_;
+    TextOverlay* textEditor_ = nullptr;
+    std::string editorNodeId_;
 
     QImage surface_;
     SurfaceRecord record_;

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         window = std::make_unique<QWidget>();
         window->resize(1440, 900);
-        canvas = new CanvasView(store, images, window.get());
+        canvas = new CanvasView(store, file, images, window.get());
         canvas->setGeometry(0, 0, 1440, 900);
         canvas->setShowGrid(false);
     }
@@ -51,6 +51,7 @@ protected:
     QColor pixelAt(int x, int y) { return canvas->grab().toImage().pixelColor(x, y); }
 
     DocumentStore store;
+    FileStore file;
     ImageCache images;
     std::unique_ptr<QWidget> window;
     CanvasView* canvas = nullptr;
