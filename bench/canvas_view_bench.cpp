@@ -6,6 +6,7 @@
 #include "editor/canvas/view/canvas_view.h"
 #include "editor/document/document_file.h"
 #include "editor/document/document_store.h"
+#include "editor/document/file_store.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -52,8 +53,9 @@ void BM_CanvasRepaint(benchmark::State& state) {
         return;
     }
     const double zoom = static_cast<double>(state.range(0)) / 100;
+    FileStore file;
     ImageCache images;
-    CanvasView canvas(store, images);
+    CanvasView canvas(store, file, images);
     canvas.resize(1440, 900);
     canvas.show();
     for (int i = 0; i < 100 && !(canvas.windowHandle() && canvas.windowHandle()->isExposed()); ++i)

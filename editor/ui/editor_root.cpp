@@ -2,6 +2,7 @@
 #include "editor/ui/editor_root.h"
 
 #include "editor/canvas/image_cache.h"
+#include "editor/canvas/view/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/document/recent_files.h"
@@ -130,8 +131,10 @@ QCoro::Task<> EditorRoot::goHome() {
 
 bool EditorRoot::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu) {
+        // The platform's menus (a text field's Cut/Copy/Paste) stay out of the editor; the
+        // canvas opens the editor's own menu instead.
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && isAncestorOf(widget))
+        if (widget && isAncestorOf(widget) && !qobject_cast<CanvasView*>(widget))
             return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 
 #include "editor/canvas/view/canvas_view.h"
 #include "editor/ui/commands.h"
+#include "editor/ui/context_menu.h"
 #include "editor/ui/error_boundary.h"
 #include "editor/ui/keyboard_handler.h"
 #include "editor/ui/menu_bar.h"
@@ -77,8 +78,8 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
     : QWidget(parent), context_(context), menuBar_(new MenuBar(context, this)),
       toolbar_(new Toolbar(context, this)), leftPanel_(new LeftPanel(context, this)),
       canvas_(new CanvasView(context.document, context.file, context.images, this)),
-      pageStrip_(bar("pageStrip", theme::PageStripHeight, this)),
-      rightPanel_(new RightPanel(this)), commands_(new CommandDispatcher(context, this)),
+      pageStrip_(bar("pageStrip", theme::PageStripHeight, this)), rightPanel_(new RightPanel(this)),
+      commands_(new CommandDispatcher(context, this)),
       keyboard_(new KeyboardHandler(context, *commands_, *this)),
       shortcuts_(new ShortcutsDialog(context.ui, this)) {
     setObjectName(QStringLiteral("editorScreen"));
@@ -91,6 +92,11 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
     connect(this, &EditorScreen::viewRequested, canvas_, [this](const QString& detail) {
         if (const auto request = parseViewRequest(detail.toStdString()))
             canvas_->handleViewRequest(*request);
+    });
+    // Paste from the canvas menu lands at the middle of the view.
+    connect(canvas_, &CanvasView::contextMenuRequested, this, [this](QPoint windowPosition) {
+        ContextMenu::open(canvas_, windowPosition,
+                          canvasContextMenuItems(context_, canvas_->viewportCentreWorld()));
     });
 
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -122,6 +128,13 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
 void EditorScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     menuBar_->applyWindowWidth(window()->width());
+}
+
+void EditorScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The drawing takes the keys first (Space to pan, Enter and Escape for the pen), until the
+    // user clicks into a panel or field.
+    canvas_->setFocus(Qt::OtherFocusReason);
 }
 
 void EditorScreen::refresh() {

@@ -22,6 +22,7 @@
 
 namespace quorvia {
 
+// The button of a press or release. Only the middle one acts differently: it always pans.
 enum class PointerButton : std::uint8_t { Primary, Middle, Secondary, Other };
 
 // One pointer event as the canvas receives it: `screen` in viewport logical pixels from the

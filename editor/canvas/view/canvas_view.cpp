@@ -88,21 +88,6 @@ CanvasView::CanvasView(DocumentStore& document, FileStore& file, ImageCache& ima
     setUp();
 }
 
-CanvasView::CanvasView(DocumentStore& document, ImageCache& images, QWidget* parent)
-    : CanvasView(document, std::make_unique<FileStore>(), images, parent) {}
-
-CanvasView::CanvasView(DocumentStore& document, std::unique_ptr<FileStore> ownFile,
-                       ImageCache& images, QWidget* parent)
-    : QWidget(parent), document_(document), images_(images), ownFile_(std::move(ownFile)),
-      gestures_(document, *ownFile_,
-                CanvasGestures::Hooks{[this]() -> std::span<const NodePtr> {
-                                          refreshDrawList();
-                                          return drawList_.nodes;
-                                      },
-                                      [this] { onGesturesChanged(); }}) {
-    setUp();
-}
-
 void CanvasView::setUp() {
     setObjectName(QStringLiteral("canvas"));
     setAttribute(Qt::WA_OpaquePaintEvent);

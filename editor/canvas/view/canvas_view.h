@@ -41,9 +41,6 @@ public:
 
     CanvasView(DocumentStore& document, FileStore& file, ImageCache& images,
                QWidget* parent = nullptr);
-    // A canvas whose edits mark a file state of its own, for showing a document outside the
-    // editor screen.
-    CanvasView(DocumentStore& document, ImageCache& images, QWidget* parent = nullptr);
     ~CanvasView() override;
 
     // Inputs of the drawing that live outside the document store.
@@ -92,8 +89,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    CanvasView(DocumentStore& document, std::unique_ptr<FileStore> ownFile, ImageCache& images,
-               QWidget* parent);
     void setUp();
     void onDocumentChanged();
     void onGesturesChanged();
@@ -118,7 +113,6 @@ private:
     DrawList drawList_;
     std::unordered_map<std::string, NodePtr> resolvedLines_;
 
-    std::unique_ptr<FileStore> ownFile_;
     CanvasGestures gestures_;
     TextOverlay* textEditor_ = nullptr;
     std::string editorNodeId_;

@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
-#include <cmath>
+#include <utility>
 
 namespace quorvia {
 
@@ -42,11 +42,14 @@ void TextOverlay::setInitialText(const QString& text) {
 }
 
 void TextOverlay::applyLineHeight() {
+    // A format change is no typing.
+    const bool wasSetting = std::exchange(settingText_, true);
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat format;
     format.setLineHeight(kLineHeight * 100, QTextBlockFormat::ProportionalHeight);
     cursor.mergeBlockFormat(format);
+    settingText_ = wasSetting;
 }
 
 void TextOverlay::setAppearance(const QString& family, double pixelSize, const QColor& colour) {

@@ -5,6 +5,7 @@
 #include "tests/editor/ui/editor_fixture.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -173,6 +174,19 @@ TEST_F(CanvasMenu, PasteCentresNodesFromElsewhereOnTheGivenPoint) {
     EXPECT_DOUBLE_EQ(pasted.x + *pasted.width / 2, 500);
     EXPECT_DOUBLE_EQ(pasted.y + *pasted.height / 2, 250);
     EXPECT_TRUE(file().state().dirty);
+}
+
+TEST_F(CanvasMenu, ARightClickOnTheCanvasOpensItThere) {
+    ASSERT_EQ(root->findChildren<ContextMenu*>().size(), 0);
+    CanvasView* canvas = screen()->canvas();
+    const QPoint at(400, 300);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas->mapToGlobal(at));
+    QApplication::sendEvent(canvas, &event);
+    const auto menus = root->findChildren<ContextMenu*>();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_TRUE(menus.front()->isVisible());
+    EXPECT_EQ(menus.front()->menu()->mapTo(root.get(), QPoint(0, 0)),
+              canvas->mapTo(root.get(), at));
 }
 
 TEST_F(CanvasMenu, OutsideClicksRightClicksAndEscape) {

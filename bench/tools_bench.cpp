@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// UI-thread cost of dragging one node with the move tool in the 10,000-node document
+// (`gen_document.py --nodes 10000 --out /tmp/g10k.quorvia`, or the file named by
+// QUORVIA_BENCH_CANVAS_DOCUMENT): pointer events go to the real canvas widget, offscreen. A
+// pointer move covers alignment snapping, the store update and the repaint request; the
+// repaint itself is not run.
+#include "editor/canvas/camera.h"
+#include "editor/canvas/image_cache.h"
+#include "editor/canvas/picking.h"
+#include "editor/canvas/view/canvas_view.h"
+#include "editor/document/document_file.h"
+#include "editor/document/document_store.h"
+#include "editor/document/file_store.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace quorvia {
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "quorvia_bench_tools";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *app;
+}
+
+bool loadInto(DocumentStore& store) {
+    const char* variable = std::getenv("QUORVIA_BENCH_CANVAS_DOCUMENT");
+    std::ifstream file(variable ? variable : "/tmp/g10k.quorvia", std::ios::binary);
+    if (!file)
+        return false;
+    std::stringstream text;
+    text << file.rdbuf();
+    auto loaded = loadDocumentText(text.str());
+    if (!loaded)
+        return false;
+    store.loadDocument(std::move(loaded->nodes), loaded->camera, std::move(loaded->assets));
+    return true;
+}
+
+// The canvas over the loaded document, with the camera centred on a rectangle that a press at
+// its centre picks, so the drag moves that one node.
+struct DragScene {
+    DocumentStore store;
+    FileStore file;
+    ImageCache images;
+    std::unique_ptr<CanvasView> canvas;
+    QPointF grab;
+    std::string nodeId;
+
+    bool setUp() {
+        application();
+        if (!loadInto(store))
+            return false;
+        canvas = std::make_unique<CanvasView>(store, file, images);
+        canvas->resize(1440, 900);
+        canvas->show();
+        for (int i = 0; i < 100 && !(canvas->windowHandle() && canvas->windowHandle()->isExposed());
+             ++i)
+            QApplication::processEvents();
+        canvas->setSettings({CanvasTool::Move, FramePresetId::Desktop, true});
+        const Document& document = store.state().document;
+        const auto list = flattenPageNodes(document.nodes, document.activePageId);
+        for (const NodePtr& node : list) {
+            if (node->type != NodeType::Rectangle || node->locked)
+                continue;
+            const Point centre{node->x + node->width.value_or(0) / 2,
+                               node->y + node->height.value_or(0) / 2};
+            const NodePtr picked = pickNodeAt(list, centre);
+            if (!picked || picked->id != node->id)
+                continue;
+            nodeId = node->id;
+            store.setCamera({720 - centre.x, 450 - centre.y, 1});
+            grab = QPointF(720, 450);
+            canvas->repaint(); // the first frame builds the drawable list, as on screen
+            return true;
+        }
+        return false;
+    }
+
+    void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas.get(), &event);
+    }
+};
+
+// One pointer move of a drag in progress, sweeping 200 pixels right and back.
+void BM_DragPointerMove(benchmark::State& state) {
+    DragScene scene;
+    if (!scene.setUp()) {
+        state.SkipWithError("no document: run gen_document.py --nodes 10000 --out "
+                            "/tmp/g10k.quorvia");
+        return;
+    }
+    const bool snapping = state.range(0) != 0;
+    scene.canvas->setSettings({CanvasTool::Move, FramePresetId::Desktop, snapping});
+    scene.send(QEvent::MouseButtonPress, scene.grab, Qt::LeftButton, Qt::LeftButton);
+    scene.send(QEvent::MouseMove, scene.grab + QPointF(10, 0), Qt::NoButton, Qt::LeftButton);
+    if (scene.store.state().selectedIds != std::vector<std::string>{scene.nodeId}) {
+        state.SkipWithError("the press did not take the node");
+        return;
+    }
+    const std::string& id = scene.nodeId;
+    const double startX = scene.store.state().document.nodes.get(id)->x;
+    std::size_t updates = 0;
+    auto counting = scene.store.subscribe([&](const DocumentState&) { ++updates; });
+    int step = 0;
+    for (auto _ : state) {
+        const int offset = 10 + (step < 200 ? step : 400 - step);
+        step = (step + 1) % 400;
+        scene.send(QEvent::MouseMove, scene.grab + QPointF(offset, offset / 4), Qt::NoButton,
+                   Qt::LeftButton);
+    }
+    // How many of the moves changed the document (the rest snapped to where the node already
+    // was), and that the node did move.
+    state.counters["storeUpdates"] =
+        benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kAvgIterations);
+    state.counters["movedBy"] = scene.store.state().document.nodes.get(id)->x - startX;
+    scene.send(QEvent::MouseButtonRelease, scene.grab, Qt::LeftButton, Qt::NoButton);
+    state.SetLabel(snapping ? "snapping on" : "snapping off");
+}
+BENCHMARK(BM_DragPointerMove)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The start of a drag, in its two events: the press (picking among the page's nodes) and the
+// first move out of the dead zone (gathering what the node can align with). Between drags the
+// node goes back and the view is repainted, as the screen would have been.
+void BM_DragStart(benchmark::State& state) {
+    DragScene scene;
+    if (!scene.setUp()) {
+        state.SkipWithError("no document: run gen_document.py --nodes 10000 --out "
+                            "/tmp/g10k.quorvia");
+        return;
+    }
+    const bool timePress = state.range(0) == 0;
+    for (auto _ : state) {
+        if (!timePress)
+            state.PauseTiming();
+        scene.send(QEvent::MouseButtonPress, scene.grab, Qt::LeftButton, Qt::LeftButton);
+        if (timePress)
+            state.PauseTiming();
+        else
+            state.ResumeTiming();
+        scene.send(QEvent::MouseMove, scene.grab + QPointF(10, 0), Qt::NoButton, Qt::LeftButton);
+        if (!timePress)
+            state.PauseTiming();
+        scene.send(QEvent::MouseButtonRelease, scene.grab + QPointF(10, 0), Qt::LeftButton,
+                   Qt::NoButton);
+        scene.store.undo();
+        scene.canvas->repaint();
+        state.ResumeTiming();
+    }
+    state.SetLabel(timePress ? "press" : "first move");
+}
+BENCHMARK(BM_DragStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace quorvia
