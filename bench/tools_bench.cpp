@@ -4,11 +4,11 @@
 // QUORVIA_BENCH_CANVAS_DOCUMENT): pointer events go to the real canvas widget, offscreen. A
 // pointer move covers alignment snapping, the store update and the repaint request; the
 // repaint itself is not run.
+#include "bench/widget_bench_support.h"
 #include "editor/canvas/camera.h"
 #include "editor/canvas/image_cache.h"
 #include "editor/canvas/picking.h"
 #include "editor/canvas/view/canvas_view.h"
-#include "editor/document/document_file.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 
@@ -16,38 +16,10 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace quorvia {
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "quorvia_bench_tools";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
-bool loadInto(DocumentStore& store) {
-    const char* variable = std::getenv("QUORVIA_BENCH_CANVAS_DOCUMENT");
-    std::ifstream file(variable ? variable : "/tmp/g10k.quorvia", std::ios::binary);
-    if (!file)
-        return false;
-    std::stringstream text;
-    text << file.rdbuf();
-    auto loaded = loadDocumentText(text.str());
-    if (!loaded)
-        return false;
-    store.loadDocument(std::move(loaded->nodes), loaded->camera, std::move(loaded->assets));
-    return true;
-}
 
 // The canvas over the loaded document, with the camera centred on a rectangle that a press at
 // its centre picks, so the drag moves that one node.
@@ -60,8 +32,8 @@ struct DragScene {
     std::string nodeId;
 
     bool setUp() {
-        application();
-        if (!loadInto(store))
+        bench::application();
+        if (!bench::loadCanvasDocument(store))
             return false;
         canvas = std::make_unique<CanvasView>(store, file, images);
         canvas->resize(1440, 900);

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// What the benchmarks of the real canvas widget share: an offscreen application and the
+// 10,000-node document (`gen_document.py --nodes 10000 --out /tmp/g10k.quorvia`, or the file
+// named by QUORVIA_BENCH_CANVAS_DOCUMENT) loaded into a store as Open does.
+#pragma once
+
+#include "editor/document/document_file.h"
+#include "editor/document/document_store.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace quorvia::bench {
+
+inline QApplication& application() {
+    static int argc = 1;
+    static char name[] = "quorvia_bench";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *app;
+}
+
+inline bool loadCanvasDocument(DocumentStore& store) {
+    const char* variable = std::getenv("QUORVIA_BENCH_CANVAS_DOCUMENT");
+    std::ifstream file(variable ? variable : "/tmp/g10k.quorvia", std::ios::binary);
+    if (!file)
+        return false;
+    std::stringstream text;
+    text << file.rdbuf();
+    auto loaded = loadDocumentText(text.str());
+    if (!loaded)
+        return false;
+    store.loadDocument(std::move(loaded->nodes), loaded->camera, std::move(loaded->assets));
+    return true;
+}
+
+} // namespace quorvia::bench
