@@ -65,15 +65,20 @@ void TextOverlay::setAppearance(const QString& family, double pixelSize, const Q
     QFont font = fonts.face(family.toStdString(), 400, pixelSize).font;
     setFont(font);
     document()->setDefaultFont(font);
-    // A style sheet of its own keeps the application's field styling off the canvas.
+    // A style sheet of its own keeps the application's field styling off the canvas. It names
+    // the font too: the application's sheet gives every widget its chrome font, and a sheet's
+    // font wins over setFont.
+    const QString rgba = QStringLiteral("rgba(%1,%2,%3,%4)")
+                             .arg(colour.red())
+                             .arg(colour.green())
+                             .arg(colour.blue())
+                             .arg(colour.alphaF());
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; padding: 0; "
                                  "margin: 0; color: %1; selection-background-color: "
-                                 "rgba(13,153,255,0.35); selection-color: %1; }")
-                      .arg(QStringLiteral("rgba(%1,%2,%3,%4)")
-                               .arg(colour.red())
-                               .arg(colour.green())
-                               .arg(colour.blue())
-                               .arg(colour.alphaF())));
+                                 "rgba(13,153,255,0.35); selection-color: %1; "
+                                 "font-family: \"%2\"; font-size: %3px; font-weight: 400; }")
+                      .arg(rgba, font.family())
+                      .arg(font.pixelSize()));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, colour);
     palette.setColor(QPalette::Base, Qt::transparent);

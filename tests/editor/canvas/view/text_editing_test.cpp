@@ -147,6 +147,14 @@ TEST_F(TextEditing, OnlyTheMoveToolsDoubleClickAndTheTextToolsPressOpenAText) {
     EXPECT_EQ(store.steps(), 0u);
 }
 
+TEST_F(TextEditing, TheFieldKeepsTheNodesSizeUnderTheApplicationsChromeFont) {
+    window->setStyleSheet(QStringLiteral("* { font-size: 11px; }"));
+    use(CanvasTool::Text);
+    click({10, 21});
+    ASSERT_TRUE(editing());
+    EXPECT_EQ(editor()->font().pixelSize(), 32);
+}
+
 TEST_F(TextEditing, TheFieldSitsOnTheNodeAndScalesWithTheZoom) {
     store.setCamera({30, 40, 2});
     use(CanvasTool::Text);
