@@ -173,7 +173,7 @@ void blurAlpha(std::span<std::uint8_t> pixels, int width, int height, int stride
 }
 
 void castShadow(QPainter& painter, const QRectF& worldExtent, const ShadowStyle& shadow,
-                const std::function<void(QPainter&, const QRectF&)>& paintShape) {
+                QPoint anchor, const std::function<void(QPainter&, const QRectF&)>& paintShape) {
     const QTransform toDevice = painter.deviceTransform();
     const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
     const QRectF deviceArea(QPointF(0, 0), QSizeF(painter.window().size()) * ratio);
@@ -192,22 +192,25 @@ void castShadow(QPainter& painter, const QRectF& worldExtent, const ShadowStyle&
         std::clamp(static_cast<int>(std::floor(sigma / kReducedSigma)), 1, kMaxReduction);
     const double reducedSigma = sigma / reduction;
     const double reducedSpread = std::ceil(kSpreadSigmas * reducedSigma) + 1;
-    const QRect grid =
-        QRectF(source.x() / reduction - reducedSpread, source.y() / reduction - reducedSpread,
-               source.width() / reduction + 2 * reducedSpread,
-               source.height() / reduction + 2 * reducedSpread)
-            .toAlignedRect();
-    if (grid.isEmpty())
+    // Grid cells are counted from the anchor, so every area drawn separately cuts the same cells.
+    const QRect cells = QRectF((source.x() - anchor.x()) / reduction - reducedSpread,
+                               (source.y() - anchor.y()) / reduction - reducedSpread,
+                               source.width() / reduction + 2 * reducedSpread,
+                               source.height() / reduction + 2 * reducedSpread)
+                            .toAlignedRect();
+    if (cells.isEmpty())
         return;
+    const QPointF gridOrigin(anchor.x() + cells.x() * reduction,
+                             anchor.y() + cells.y() * reduction);
 
-    QImage mask(grid.size(), QImage::Format_Alpha8);
+    QImage mask(cells.size(), QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter maskPainter(&mask);
         maskPainter.setRenderHint(QPainter::Antialiasing);
         maskPainter.setTransform(toDevice *
-                                 QTransform::fromScale(1.0 / reduction, 1.0 / reduction) *
-                                 QTransform::fromTranslate(-grid.x(), -grid.y()));
+                                 QTransform::fromTranslate(-gridOrigin.x(), -gridOrigin.y()) *
+                                 QTransform::fromScale(1.0 / reduction, 1.0 / reduction));
         paintShape(
             maskPainter,
             QRectF(mask.rect()).adjusted(-kMaskMargin, -kMaskMargin, kMaskMargin, kMaskMargin));
@@ -232,9 +235,9 @@ void castShadow(QPainter& painter, const QRectF& worldExtent, const ShadowStyle&
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, reduction > 1);
-    const QRectF target((grid.x() * reduction + shadow.offsetX) / ratio,
-                        (grid.y() * reduction + shadow.offsetY) / ratio,
-                        grid.width() * reduction / ratio, grid.height() * reduction / ratio);
+    const QRectF target((gridOrigin.x() + shadow.offsetX) / ratio,
+                        (gridOrigin.y() + shadow.offsetY) / ratio,
+                        cells.width() * reduction / ratio, cells.height() * reduction / ratio);
     painter.drawImage(target, tinted);
     painter.restore();
 }

@@ -4,6 +4,7 @@
 #include "editor/document/node.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QRectF>
 #include <cstdint>
 #include <functional>
@@ -35,9 +36,10 @@ double shadowReachPixels(const DropShadow& shadow);
 // blurred and offset) under the painter's current transform and opacity. `worldExtent` bounds
 // the shape in the painter's current coordinates; only the part of the shadow that can reach
 // the device is computed. `paintShape` gets the painter to draw with and the area of it that
-// matters, in that painter's device coordinates.
+// matters, in that painter's device coordinates. A blur computed at reduced size samples a
+// coarse grid aligned to the device point `anchor`.
 void castShadow(QPainter& painter, const QRectF& worldExtent, const ShadowStyle& shadow,
-                const std::function<void(QPainter&, const QRectF&)>& paintShape);
+                QPoint anchor, const std::function<void(QPainter&, const QRectF&)>& paintShape);
 
 // Gaussian blur of an 8-bit alpha plane in place (row stride `stride`); outside the plane
 // counts as transparent. Three box passes per axis stand in for the Gaussian from sigma 2 up.

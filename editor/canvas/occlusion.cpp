@@ -103,8 +103,7 @@ void Coverage::cover(const QRectF& box) {
             tiles_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)] = 1;
 }
 
-std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& view,
-                                      std::vector<Bounds>* frames) {
+std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& view) {
     std::vector<VisibleNode> shown;
     Coverage coverage(view.surface, view.devicePixelRatio);
     const std::size_t count = std::min(list.nodes.size(), list.reach.size());
@@ -114,9 +113,6 @@ std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& vie
         if (!reach.valid || !list.nodes[i] || !touches(reach, grow, view.world))
             continue;
         const Node& node = *list.nodes[i];
-        if (frames && node.type == NodeType::Frame)
-            frames->push_back(
-                Bounds{node.x, node.y, node.width.value_or(0), node.height.value_or(0)});
         const QRectF area = view.toDevice.mapRect(
             QRectF(reach.box.x, reach.box.y, reach.box.width, reach.box.height)
                 .adjusted(-grow, -grow, grow, grow));
@@ -129,6 +125,20 @@ std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& vie
     }
     std::reverse(shown.begin(), shown.end());
     return shown;
+}
+
+std::vector<Bounds> framesInView(const DrawList& list, const QRectF& world) {
+    std::vector<Bounds> frames;
+    const std::size_t count = std::min(list.nodes.size(), list.reach.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const NodePtr& node = list.nodes[i];
+        if (!node || node->type != NodeType::Frame || !list.reach[i].valid ||
+            !touches(list.reach[i], 0, world))
+            continue;
+        frames.push_back(
+            Bounds{node->x, node->y, node->width.value_or(0), node->height.value_or(0)});
+    }
+    return frames;
 }
 
 } // namespace quorvia

@@ -31,10 +31,12 @@ struct FrameView {
     double devicePixelRatio = 1; // of the paint device
 };
 
-// The visible nodes back to front. When `frames` is given it receives the box of every frame
-// in view, hidden or not (the pixel grid shows inside each).
-std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& view,
-                                      std::vector<Bounds>* frames);
+// The visible nodes back to front.
+std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& view);
+
+// The box of every frame whose reach meets the world area, hidden behind others or not: the
+// pixel grid shows inside each.
+std::vector<Bounds> framesInView(const DrawList& list, const QRectF& world);
 
 // The tiles of the surface and which of them are painted over. Tiles are kTile device
 // coordinates square; with a pixel ratio that does not make that a whole number of pixels,

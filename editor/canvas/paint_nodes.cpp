@@ -66,13 +66,13 @@ void setWorldDashes(QPen& pen, const std::vector<double>& dashes) {
 // Fills with the node's shadow underneath when it has one: the shape is then filled twice,
 // once with its shadow and once without, as a 2D canvas does.
 template <class Fill>
-void fillWithShadow(QPainter& painter, const Node& node, const QRectF& extent, const QRectF& limit,
-                    Fill&& fill) {
+void fillWithShadow(QPainter& painter, const Node& node, const QRectF& extent,
+                    const NodePaintContext& context, Fill&& fill) {
     if (const auto shadow = shadowStyle(node)) {
-        castShadow(painter, extent, *shadow, fill);
-        fill(painter, limit);
+        castShadow(painter, extent, *shadow, context.shadowAnchor, fill);
+        fill(painter, context.limit);
     }
-    fill(painter, limit);
+    fill(painter, context.limit);
 }
 
 void strokeShape(QPainter& painter, const Node& node, const QPainterPath& path,
@@ -85,11 +85,11 @@ void strokeShape(QPainter& painter, const Node& node, const QPainterPath& path,
 }
 
 void paintFilledPath(QPainter& painter, const Node& node, const Bounds& box,
-                     const QPainterPath& path, const QRectF& limit) {
+                     const QPainterPath& path, const NodePaintContext& context) {
     if (const auto brush = fillBrush(node, box))
-        fillWithShadow(painter, node, path.boundingRect(), limit,
+        fillWithShadow(painter, node, path.boundingRect(), context,
                        [&](QPainter& p, const QRectF& area) { fillInView(p, path, *brush, area); });
-    strokeShape(painter, node, path, limit);
+    strokeShape(painter, node, path, context.limit);
 }
 
 void paintFrameTitle(QPainter& painter, const Node& frame, NodePaintContext& context) {
@@ -108,7 +108,7 @@ void paintFrameTitle(QPainter& painter, const Node& frame, NodePaintContext& con
 void paintFrame(QPainter& painter, const Node& node, const Bounds& box, NodePaintContext& context) {
     const QRectF rect = rectOf(normalizedBox(box));
     if (const auto brush = fillBrush(node, box))
-        fillWithShadow(painter, node, rect, context.limit, [&](QPainter& p, const QRectF& area) {
+        fillWithShadow(painter, node, rect, context, [&](QPainter& p, const QRectF& area) {
             fillRectInView(p, rect, *brush, area);
         });
     QPainterPath outline;
@@ -117,31 +117,34 @@ void paintFrame(QPainter& painter, const Node& node, const Bounds& box, NodePain
     paintFrameTitle(painter, node, context);
 }
 
-void paintRectangle(QPainter& painter, const Node& node, const Bounds& box, const QRectF& limit) {
+void paintRectangle(QPainter& painter, const Node& node, const Bounds& box,
+                    const NodePaintContext& context) {
     const QPainterPath path = roundedRectPath(box, node.cornerRadius.value_or(0));
     const QRectF rect = rectOf(normalizedBox(box));
     // Without corner curves Qt's rectangle fill serves, which is faster.
     const bool square = clampedCornerRadius(box, node.cornerRadius.value_or(0)) == 0;
     if (const auto brush = fillBrush(node, box))
-        fillWithShadow(painter, node, rect, limit, [&](QPainter& p, const QRectF& area) {
+        fillWithShadow(painter, node, rect, context, [&](QPainter& p, const QRectF& area) {
             if (square)
                 fillRectInView(p, rect, *brush, area);
             else
                 fillInView(p, path, *brush, area);
         });
-    strokeShape(painter, node, path, limit);
+    strokeShape(painter, node, path, context.limit);
 }
 
-void paintEllipse(QPainter& painter, const Node& node, const Bounds& box, const QRectF& limit) {
+void paintEllipse(QPainter& painter, const Node& node, const Bounds& box,
+                  const NodePaintContext& context) {
     QPainterPath path;
     path.addEllipse(QPointF(box.x + box.width / 2, box.y + box.height / 2),
                     std::fabs(box.width / 2), std::fabs(box.height / 2));
-    paintFilledPath(painter, node, box, path, limit);
+    paintFilledPath(painter, node, box, path, context);
 }
 
-void paintPolygon(QPainter& painter, const Node& node, const Bounds& box, const QRectF& limit) {
+void paintPolygon(QPainter& painter, const Node& node, const Bounds& box,
+                  const NodePaintContext& context) {
     const auto vertices = shapeVertices(node);
-    paintFilledPath(painter, node, box, polygonPath(vertices), limit);
+    paintFilledPath(painter, node, box, polygonPath(vertices), context);
 }
 
 bool isNoFill(const std::optional<std::string>& fill) {
@@ -158,7 +161,9 @@ bool finitePoints(const std::vector<VectorPoint>& points) {
     });
 }
 
-void paintVector(QPainter& painter, const Node& node, const Bounds& box, const QRectF& limit) {
+void paintVector(QPainter& painter, const Node& node, const Bounds& box,
+                 const NodePaintContext& context) {
+    const QRectF& limit = context.limit;
     if (!node.pathPoints || node.pathPoints->empty() || !finitePoints(*node.pathPoints))
         return;
     const bool closed = node.closed.value_or(false);
@@ -178,13 +183,14 @@ void paintVector(QPainter& painter, const Node& node, const Bounds& box, const Q
         if (filled) {
             if (brush) {
                 castShadow(
-                    painter, path.boundingRect(), *shadow,
+                    painter, path.boundingRect(), *shadow, context.shadowAnchor,
                     [&](QPainter& p, const QRectF& area) { fillInView(p, path, *brush, area); });
                 fillInView(painter, path, *brush, limit);
             }
         } else if (pen) {
             const double grow = *width / 2 + 1;
             castShadow(painter, path.boundingRect().adjusted(-grow, -grow, grow, grow), *shadow,
+                       context.shadowAnchor,
                        [&](QPainter& p, const QRectF& area) { strokeInView(p, path, *pen, area); });
             strokeInView(painter, path, *pen, limit);
         }
@@ -338,17 +344,17 @@ void paintNode(QPainter& painter, const Node& node, NodePaintContext& context) {
         paintFrame(painter, node, *bounds, context);
         break;
     case NodeType::Rectangle:
-        paintRectangle(painter, node, *bounds, context.limit);
+        paintRectangle(painter, node, *bounds, context);
         break;
     case NodeType::Ellipse:
-        paintEllipse(painter, node, *bounds, context.limit);
+        paintEllipse(painter, node, *bounds, context);
         break;
     case NodeType::Polygon:
     case NodeType::Star:
-        paintPolygon(painter, node, *bounds, context.limit);
+        paintPolygon(painter, node, *bounds, context);
         break;
     case NodeType::Vector:
-        paintVector(painter, node, *bounds, context.limit);
+        paintVector(painter, node, *bounds, context);
         break;
     case NodeType::Image:
         paintImage(painter, node, *bounds, context);

@@ -4,6 +4,7 @@
 #include "editor/canvas/paint_style.h"
 #include "editor/document/node.h"
 
+#include <QPoint>
 #include <QRectF>
 #include <array>
 #include <string>
@@ -20,6 +21,9 @@ struct NodePaintContext {
     FontCache fonts;
     ImageCache* images = nullptr;
     QRectF limit;
+    // A device point fixed to the canvas, not to the painted area: shadows blurred at reduced
+    // size align their coarse grid to it, so a tile and the whole view blur alike.
+    QPoint shadowAnchor;
 };
 
 // Draws one node in world units under the painter's current transform: rotated about its box

@@ -14,9 +14,6 @@
 namespace quorvia {
 namespace {
 
-const QColor kBackground(0x1E, 0x1E, 0x1E);
-// Antialiased edges spill this many logical pixels past a shape's geometry.
-constexpr double kEdgePixels = 2;
 // Outlines are cut this many surface pixels outside the surface, well past any edge spill.
 constexpr double kLimitMargin = 16;
 
@@ -37,46 +34,71 @@ NodePtr findSelected(const RenderInputs& inputs, std::string_view id) {
     return nullptr;
 }
 
-} // namespace
+bool usableSize(const RenderInputs& inputs) {
+    return inputs.width > 0 && inputs.height > 0 && std::isfinite(inputs.width) &&
+           std::isfinite(inputs.height);
+}
 
-void renderScene(QPainter& painter, const RenderInputs& inputs) {
-    if (!painter.isActive() || !(inputs.width > 0) || !(inputs.height > 0) ||
-        !std::isfinite(inputs.width) || !std::isfinite(inputs.height))
-        return;
-    const double base =
-        std::isfinite(inputs.baseScale) && inputs.baseScale > 0 ? inputs.baseScale : 1;
-    const Camera camera = usableCamera(inputs.camera);
-    const double zoom = camera.zoom;
+double usableBase(const RenderInputs& inputs) {
+    return std::isfinite(inputs.baseScale) && inputs.baseScale > 0 ? inputs.baseScale : 1;
+}
 
-    painter.save();
+// Puts the painter in world units of the camera over a surface `base` device pixels per
+// logical pixel.
+void lookThroughCamera(QPainter& painter, const Camera& camera, double base) {
     painter.setWorldTransform(QTransform::fromScale(base, base));
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                            QPainter::TextAntialiasing);
     painter.setOpacity(1);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.fillRect(QRectF(0, 0, inputs.width, inputs.height), kBackground);
     painter.translate(camera.x, camera.y);
-    painter.scale(zoom, zoom);
+    painter.scale(camera.zoom, camera.zoom);
+}
 
-    const QRectF view(-camera.x / zoom, -camera.y / zoom, inputs.width / zoom,
-                      inputs.height / zoom);
-    std::vector<Bounds> frames;
+QRectF worldView(const RenderInputs& inputs, const Camera& camera) {
+    return {-camera.x / camera.zoom, -camera.y / camera.zoom, inputs.width / camera.zoom,
+            inputs.height / camera.zoom};
+}
+
+} // namespace
+
+QColor canvasBackground() {
+    return {0x1E, 0x1E, 0x1E};
+}
+
+void renderNodeLayer(QPainter& painter, const RenderInputs& inputs) {
+    if (!painter.isActive() || !usableSize(inputs))
+        return;
+    const double base = usableBase(inputs);
+    const Camera camera = usableCamera(inputs.camera);
+    const double zoom = camera.zoom;
+
+    painter.save();
+    lookThroughCamera(painter, camera, base);
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(base, base));
+    painter.fillRect(QRectF(0, 0, inputs.width, inputs.height), canvasBackground());
+    painter.restore();
+
     if (const DrawList* list = inputs.drawList) {
         const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
         const QTransform toDevice = painter.worldTransform();
         FrameView frame;
-        frame.world = view;
+        frame.world = worldView(inputs, camera);
         frame.toDevice = toDevice;
         frame.surface = QRectF(0, 0, inputs.width * base, inputs.height * base);
         frame.surfacePerWorld = zoom * base * ratio;
-        frame.edge = kEdgePixels / (zoom * base);
+        frame.edge = kEdgeSpillPixels / (zoom * base);
         frame.devicePixelRatio = ratio;
         NodePaintContext context;
         context.images = inputs.images;
         context.limit =
             frame.surface.adjusted(-kLimitMargin, -kLimitMargin, kLimitMargin, kLimitMargin);
-        for (const VisibleNode& shown :
-             visibleNodes(*list, frame, inputs.showGrid ? &frames : nullptr)) {
+        // The canvas origin's device pixel; a tiny lift keeps a whole number that arrived a hair
+        // short from dropping a pixel.
+        context.shadowAnchor = QPoint(static_cast<int>(std::floor(camera.x * base + 1e-6)),
+                                      static_cast<int>(std::floor(camera.y * base + 1e-6)));
+        for (const VisibleNode& shown : visibleNodes(*list, frame)) {
             const Node& node = *list->nodes[shown.index];
             if (!shown.clip) {
                 paintNode(painter, node, context);
@@ -90,9 +112,25 @@ void renderScene(QPainter& painter, const RenderInputs& inputs) {
             painter.restore();
         }
     }
+    painter.restore();
+}
+
+void renderChrome(QPainter& painter, const RenderInputs& inputs) {
+    if (!painter.isActive() || !usableSize(inputs))
+        return;
+    const double base = usableBase(inputs);
+    const Camera camera = usableCamera(inputs.camera);
+    const double zoom = camera.zoom;
+
+    painter.save();
+    lookThroughCamera(painter, camera, base);
     if (inputs.showGrid)
-        if (const auto grid = pixelGrid(camera, {inputs.width, inputs.height}))
+        if (const auto grid = pixelGrid(camera, {inputs.width, inputs.height})) {
+            const std::vector<Bounds> frames =
+                inputs.drawList ? framesInView(*inputs.drawList, worldView(inputs, camera))
+                                : std::vector<Bounds>{};
             paintPixelGrid(painter, *grid, frames, zoom);
+        }
     if (inputs.draft)
         paintDraft(painter, *inputs.draft);
     if (inputs.pen)
@@ -107,6 +145,11 @@ void renderScene(QPainter& painter, const RenderInputs& inputs) {
         if (const NodePtr node = findSelected(inputs, inputs.selectedIds.front()))
             paintTransformHandles(painter, *node, zoom);
     painter.restore();
+}
+
+void renderScene(QPainter& painter, const RenderInputs& inputs) {
+    renderNodeLayer(painter, inputs);
+    renderChrome(painter, inputs);
 }
 
 } // namespace quorvia

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class QColor;
 class QPainter;
 
 namespace quorvia {
@@ -47,6 +48,12 @@ struct DrawList {
 
 DrawList makeDrawList(std::vector<NodePtr> drawable);
 
+// Antialiased edges spill this many logical pixels past a shape's geometry.
+inline constexpr double kEdgeSpillPixels = 2;
+
+// The colour under every node.
+QColor canvasBackground();
+
 // Everything one frame is drawn from. Sizes are logical pixels; `baseScale` is surface pixels
 // per logical pixel (the device-pixel ratio on screen, 1 for export).
 struct RenderInputs {
@@ -69,8 +76,13 @@ struct RenderInputs {
     ImageCache* images = nullptr;
 };
 
-// Draws one frame onto the painter's device. Keeps nothing between calls except what the image
-// cache holds.
+// Draws one frame onto the painter's device: the node layer, then the chrome over it. Keeps
+// nothing between calls except what the image cache holds.
 void renderScene(QPainter& painter, const RenderInputs& inputs);
+// The bottom of a frame: the background and the nodes, culled to the view.
+void renderNodeLayer(QPainter& painter, const RenderInputs& inputs);
+// The editing chrome over the nodes: pixel grid, draft, pen preview, marquee, snap guides,
+// selection outlines and transform handles, in that order.
+void renderChrome(QPainter& painter, const RenderInputs& inputs);
 
 } // namespace quorvia

@@ -15,6 +15,10 @@ namespace {
 constexpr double kFlatness = 0.25;
 // Flattening for cut outlines runs at this many times the device scale.
 constexpr double kFlattenScale = 16;
+// Outlines this many device pixels wide or tall are always cut, smaller ones never. The choice
+// depends on the outline alone, not on the area drawn, so a tile and a whole view draw every
+// outline the same way and their pixels agree.
+constexpr double kCutPixels = 1024;
 
 // Cuts the polygon to the side of one edge where `inside` holds; `cross` finds where a segment
 // meets the edge.
@@ -48,9 +52,8 @@ QPointF atY(QPointF a, QPointF b, double y) {
     return {a.x() + (b.x() - a.x()) * t, y};
 }
 
-bool holds(const QRectF& outer, const QRectF& inner) {
-    return inner.left() >= outer.left() && inner.right() <= outer.right() &&
-           inner.top() >= outer.top() && inner.bottom() <= outer.bottom();
+bool cutWanted(const QRectF& box) {
+    return !(box.width() < kCutPixels && box.height() < kCutPixels);
 }
 
 bool overlaps(const QRectF& a, const QRectF& b) {
@@ -80,12 +83,12 @@ void fillInView(QPainter& painter, const QPainterPath& path, const QBrush& brush
                 const QRectF& limit) {
     const QTransform world = painter.worldTransform();
     const QRectF box = world.mapRect(path.controlPointRect());
-    if (holds(limit, box)) {
+    if (!overlaps(limit, box))
+        return;
+    if (!cutWanted(box)) {
         painter.fillPath(path, brush);
         return;
     }
-    if (!overlaps(limit, box))
-        return;
     // Curves are flattened at a finer scale than Qt's own half pixel, so the cut outline is
     // drawn as the curve itself would be.
     const QTransform fine = world * QTransform::fromScale(kFlattenScale, kFlattenScale);
@@ -115,7 +118,9 @@ void fillRectInView(QPainter& painter, const QRectF& rect, const QBrush& brush,
         return;
     }
     const QRectF box = world.mapRect(rect);
-    if (holds(limit, box)) {
+    if (!overlaps(limit, box))
+        return;
+    if (!cutWanted(box)) {
         painter.fillRect(rect, brush);
         return;
     }
@@ -140,12 +145,10 @@ void strokeInView(QPainter& painter, const QPainterPath& path, const QPen& pen,
                                    pen.capStyle() == Qt::SquareCap ? 1.5 : 1.0});
     const QRectF box =
         world.mapRect(path.controlPointRect().adjusted(-reach, -reach, reach, reach));
-    if (holds(limit, box)) {
-        painter.strokePath(path, pen);
-        return;
-    }
     if (!overlaps(limit, box))
         return;
+    // Qt's own stroker skips what lies outside the area it draws into, which changes dashes
+    // and joins near that area's edge; an outline made here is the same in every tile.
     const double scale = std::sqrt(std::fabs(world.determinant()));
     QPainterPathStroker stroker(pen);
     if (scale > 0 && std::isfinite(scale))

@@ -13,9 +13,10 @@ namespace quorvia {
 
 // Fills and strokes that keep their cost in proportion to what shows. Qt's rasterizer walks
 // every scanline a shape spans, on the surface or not, so a long line at a high zoom costs as
-// if the surface were many times larger. Outlines reaching well past `limit` (a rectangle in the
-// painter's logical device coordinates, a margin beyond the surface) are cut to it first; the
-// cut edges lie outside the surface, so what shows is the same.
+// if the surface were many times larger. Outlines a thousand device pixels or more across are
+// cut to `limit` (a rectangle in the painter's logical device coordinates, a margin beyond the
+// surface) first; the cut edges lie outside the surface, so what shows is the same. Outlines
+// that miss the limit are not drawn.
 
 void fillInView(QPainter& painter, const QPainterPath& path, const QBrush& brush,
                 const QRectF& limit);

@@ -3,6 +3,7 @@
 
 #include "editor/canvas/image_cache.h"
 #include "editor/canvas/render_scene.h"
+#include "editor/canvas/tile_raster.h"
 #include "editor/document/model.h"
 
 #include <QBuffer>
@@ -132,10 +133,7 @@ std::expected<QByteArray, QString> renderDocumentPng(const Document& document,
     inputs.showGrid = false;
     inputs.allowTransformHandles = false;
     inputs.images = &images;
-    {
-        QPainter painter(&surface);
-        renderScene(painter, inputs);
-    }
+    renderSceneTiled(surface, inputs);
 
     QByteArray bytes;
     QBuffer buffer(&bytes);

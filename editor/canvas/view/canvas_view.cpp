@@ -5,6 +5,7 @@
 #include "editor/canvas/image_cache.h"
 #include "editor/canvas/paint_style.h"
 #include "editor/canvas/shape_geometry.h"
+#include "editor/canvas/tile_renderer.h"
 #include "editor/canvas/view/text_overlay.h"
 #include "editor/document/model.h"
 
@@ -82,7 +83,7 @@ CanvasView::CanvasView(DocumentStore& document, FileStore& file, ImageCache& ima
       gestures_(document, file,
                 CanvasGestures::Hooks{[this]() -> std::span<const NodePtr> {
                                           refreshDrawList();
-                                          return drawList_.nodes;
+                                          return drawList_->nodes;
                                       },
                                       [this] { onGesturesChanged(); }}) {
     setUp();
@@ -101,8 +102,12 @@ void CanvasView::setUp() {
     connect(textEditor_, &TextOverlay::cancelRequested, this,
             [this] { gestures_.cancelTextEdit(); });
     subscription_ = document_.subscribe([this](const DocumentState&) { onDocumentChanged(); });
+    tiles_ = std::make_unique<TileRenderer>(&images_, [this] { requestRender(); });
     // A picture that finished decoding (or failed) changes what the frame shows.
-    imageListener_ = images_.addListener([this] { requestRender(); });
+    imageListener_ = images_.addListener([this] {
+        tiles_->imagesChanged();
+        requestRender();
+    });
     updateCursor();
 }
 
@@ -210,9 +215,10 @@ void CanvasView::refreshDrawList() {
     const Document& document = document_.state().document;
     if (drawListValid_ && sameDrawingSource(builtFrom_, document))
         return;
-    drawList_ = makeDrawList(paintOrder(document, document.activePageId));
+    drawList_ =
+        std::make_shared<const DrawList>(makeDrawList(paintOrder(document, document.activePageId)));
     resolvedLines_.clear();
-    for (const NodePtr& node : drawList_.nodes) {
+    for (const NodePtr& node : drawList_->nodes) {
         if (node && node->type == NodeType::Line)
             resolvedLines_.insert_or_assign(node->id, node);
     }
@@ -224,6 +230,28 @@ void CanvasView::refreshDrawList() {
     builtFrom_.components = document.components;
     builtFrom_.activePageId = document.activePageId;
     drawListValid_ = true;
+}
+
+std::shared_ptr<const DrawList> CanvasView::sceneForTiles() {
+    refreshDrawList();
+    const auto& edit = gestures_.textEdit();
+    if (!edit) {
+        tileSceneLeavesOut_.clear();
+        tileSceneSource_ = drawList_;
+        return tileScene_ = drawList_;
+    }
+    if (tileScene_ && tileSceneSource_ == drawList_ && tileSceneLeavesOut_ == edit->id)
+        return tileScene_;
+    auto without = std::make_shared<DrawList>();
+    for (std::size_t i = 0; i < drawList_->nodes.size(); ++i) {
+        if (drawList_->nodes[i] && drawList_->nodes[i]->id == edit->id)
+            continue;
+        without->nodes.push_back(drawList_->nodes[i]);
+        without->reach.push_back(drawList_->reach[i]);
+    }
+    tileSceneLeavesOut_ = edit->id;
+    tileSceneSource_ = drawList_;
+    return tileScene_ = std::move(without);
 }
 
 NodePtr CanvasView::findForSelection(std::string_view id) const {
@@ -258,27 +286,17 @@ void CanvasView::paintEvent(QPaintEvent*) {
         ++surfaceAllocations_;
     }
 
-    refreshDrawList();
-    // The text being typed shows in its field, so the canvas leaves it out.
-    DrawList withoutEdited;
-    const DrawList* drawList = &drawList_;
-    if (const auto& edit = gestures_.textEdit()) {
-        for (std::size_t i = 0; i < drawList_.nodes.size(); ++i) {
-            if (drawList_.nodes[i] && drawList_.nodes[i]->id == edit->id)
-                continue;
-            withoutEdited.nodes.push_back(drawList_.nodes[i]);
-            withoutEdited.reach.push_back(drawList_.reach[i]);
-        }
-        drawList = &withoutEdited;
-    }
-
+    const std::shared_ptr<const DrawList> scene = sceneForTiles();
+    tiles_->setScene(scene);
     const DocumentState& state = document_.state();
+    tiles_->paintNodeLayer(surface_, state.document.camera, ratio);
+
     RenderInputs inputs;
     inputs.width = width;
     inputs.height = height;
     inputs.baseScale = ratio;
     inputs.camera = state.document.camera;
-    inputs.drawList = drawList;
+    inputs.drawList = scene.get();
     inputs.selectedIds = state.selectedIds;
     inputs.draft = state.draft;
     inputs.showGrid = showGrid_;
@@ -290,7 +308,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
     inputs.images = &images_;
     {
         QPainter surfacePainter(&surface_);
-        renderScene(surfacePainter, inputs);
+        renderChrome(surfacePainter, inputs);
     }
 
     QPainter painter(this);

@@ -18,6 +18,7 @@ namespace quorvia {
 
 class ImageCache;
 class TextOverlay;
+class TileRenderer;
 
 // The canvas: shows the active page of the document store through the scene renderer and
 // follows every change of it. Draws into its own surface of the viewport's device-pixel size
@@ -63,6 +64,8 @@ public:
     SurfaceRecord surfaceRecord() const { return record_; }
     // How often the surface has been (re)allocated; stays put while size and ratio do.
     int surfaceAllocations() const { return surfaceAllocations_; }
+    // The tiles behind the node layer, for tests and benchmarks.
+    TileRenderer& tiles() { return *tiles_; }
 
     const CanvasGestures& gestures() const { return gestures_; }
     // The field over the text being edited; hidden while no text is.
@@ -94,6 +97,8 @@ private:
     void onGesturesChanged();
     // Rebuilds the drawable list when nodes, styles, components or the active page changed.
     void refreshDrawList();
+    // The list the tiles are to draw now.
+    std::shared_ptr<const DrawList> sceneForTiles();
     NodePtr findForSelection(std::string_view id) const;
     void updateCursor();
     // Opens, places, sizes or closes the text field to match the text being edited.
@@ -110,7 +115,13 @@ private:
     // What the drawable list was built from; unchanged storage means an unchanged list.
     Document builtFrom_;
     bool drawListValid_ = false;
-    DrawList drawList_;
+    std::shared_ptr<const DrawList> drawList_;
+    // The list the tiles draw: the drawable list less the text being typed, which its field
+    // shows instead.
+    std::shared_ptr<const DrawList> tileScene_;
+    std::shared_ptr<const DrawList> tileSceneSource_;
+    std::string tileSceneLeavesOut_;
+    std::unique_ptr<TileRenderer> tiles_;
     std::unordered_map<std::string, NodePtr> resolvedLines_;
 
     CanvasGestures gestures_;

@@ -446,28 +446,35 @@ TEST(RenderScene, CullingKeepsThePictureOfNodesPartlyInView) {
     expectPixel(same.view, 20, 55, QColor(0, 255, 0));
 }
 
-TEST(RenderScene, ShapesReachingFarOutOfViewAreCutWhereItDoesNotShow) {
-    // Outlines reaching well past the surface are cut outside it before they are drawn; the
-    // cut curves are followed a little differently from Qt's own, so antialiased edge pixels
-    // may differ slightly, and nothing else.
-    const Node ellipse{.id = "ellipse",
-                       .type = NodeType::Ellipse,
-                       .x = -60,
-                       .y = -40,
-                       .width = 130,
-                       .height = 90,
-                       .fill = "#3366CC",
-                       .stroke = "#FFCC00",
-                       .strokeWidth = 3};
-    Node crossing = line({-80, 70}, {280, 85}, 3, "dotted");
-    crossing.stroke = "rgba(255,255,255,0.6)";
-    Node bent = line({-90, 10}, {300, 10}, 4);
-    bent.lineStyle = "curved";
-    bent.curveOffsetY = 60;
-    const ViewComparison close = compareWithWholeScene({ellipse, crossing, bent});
-    EXPECT_LE(close.worst, 24);
-    EXPECT_GT(close.differing, 0); // the cut did happen
-    EXPECT_EQ(close.differingOffEdges, 0);
+TEST(RenderScene, ShapesReachingFarOutOfViewShowTheSameInAnyView) {
+    // Outlines over a thousand pixels across are cut outside the surface before they are
+    // drawn, smaller ones never; either way a view shows what a larger view shows there.
+    struct Case {
+        const char* name;
+        double size; // of the ellipse and the lines' length, in world units
+        int worst;
+    };
+    const Case cases[] = {{"drawn whole", 200, 0}, {"cut outside the view", 3000, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Node ellipse{.id = "ellipse",
+                           .type = NodeType::Ellipse,
+                           .x = 40 - c.size,
+                           .y = -40,
+                           .width = c.size,
+                           .height = c.size * 0.6,
+                           .fill = "#3366CC",
+                           .stroke = "#FFCC00",
+                           .strokeWidth = 3};
+        Node crossing = line({-80, 70}, {c.size - 80, 85}, 3, "dotted");
+        crossing.stroke = "rgba(255,255,255,0.6)";
+        Node bent = line({-90, 10}, {c.size - 90, 10}, 4);
+        bent.lineStyle = "curved";
+        bent.curveOffsetY = 60;
+        const ViewComparison close = compareWithWholeScene({ellipse, crossing, bent});
+        EXPECT_LE(close.worst, c.worst);
+        EXPECT_EQ(close.differingOffEdges, 0);
+    }
 }
 
 TEST(RenderScene, HiddenBehindOpaqueShapesChangesNoPixel) {

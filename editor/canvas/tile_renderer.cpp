@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: MIT
+#include "editor/canvas/tile_renderer.h"
+
+#include "editor/canvas/scene_change.h"
+#include "editor/canvas/tile_raster.h"
+
+#include <QObject>
+#include <QPainter>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace quorvia {
+namespace {
+
+// Background work for tiles in view goes before work for tiles around it.
+constexpr int kInViewPriority = 1;
+constexpr int kAroundViewPriority = 0;
+
+} // namespace
+
+struct TileRenderer::Job {
+    enum State { Queued, Running, Done, Dropped };
+
+    TileSetting setting;
+    TileIndex tile;
+    std::shared_ptr<const DrawList> scene;
+    ImageCache* images = nullptr;
+    State state = Queued; // guarded by Shared::mutex
+    QImage image;         // written before the state turns Done
+};
+
+struct TileRenderer::Shared {
+    std::mutex mutex;
+    std::condition_variable settled;
+    int running = 0;
+    // Set when the renderer goes: nothing more is started, nothing more is posted.
+    bool closed = false;
+    QObject* receiver = nullptr;
+    TileRenderer* owner = nullptr;
+
+    // Draws the job unless it was taken, dropped or the renderer is gone; true when it drew.
+    // `finished` runs under the lock as the job turns Done, so whoever sees it Done also sees
+    // what `finished` did.
+    bool run(Job& job, const std::function<void()>& finished = {}) {
+        {
+            std::lock_guard lock(mutex);
+            if (closed || job.state != Job::Queued)
+                return false;
+            job.state = Job::Running;
+            ++running;
+        }
+        QImage image = renderTile(*job.scene, job.setting, job.tile, job.images);
+        std::lock_guard lock(mutex);
+        job.image = std::move(image);
+        job.state = Job::Done;
+        if (finished)
+            finished();
+        --running;
+        settled.notify_all();
+        return true;
+    }
+
+    bool drop(Job& job) {
+        std::lock_guard lock(mutex);
+        if (job.state != Job::Queued)
+            return false;
+        job.state = Job::Dropped;
+        return true;
+    }
+
+    void waitUntilSettled(const Job& job) {
+        std::unique_lock lock(mutex);
+        settled.wait(lock, [&] { return job.state == Job::Done || job.state == Job::Dropped; });
+    }
+};
+
+TileRenderer::TileRenderer(ImageCache* images, std::function<void()> tilesArrived,
+                           std::size_t budgetBytes)
+    : images_(images), tilesArrived_(std::move(tilesArrived)), cache_(budgetBytes),
+      shared_(std::make_shared<Shared>()), receiver_(new QObject) {
+    shared_->receiver = receiver_;
+    shared_->owner = this;
+}
+
+TileRenderer::~TileRenderer() {
+    {
+        std::unique_lock lock(shared_->mutex);
+        shared_->closed = true;
+        shared_->receiver = nullptr;
+        shared_->owner = nullptr;
+        // Tiles being drawn read the image cache, which may go right after the renderer.
+        shared_->settled.wait(lock, [&] { return shared_->running == 0; });
+    }
+    // Deleting the receiver also drops deliveries already posted to it.
+    delete receiver_;
+}
+
+void TileRenderer::setScene(std::shared_ptr<const DrawList> scene) {
+    if (scene == scene_)
+        return;
+    if (!scene_ || !scene) {
+        clear();
+    } else {
+        const SceneChange change = sceneChange(*scene_, *scene);
+        if (change.everything) {
+            clear();
+        } else {
+            for (const NodeReach& reach : change.areas)
+                invalidate(reach);
+        }
+    }
+    scene_ = std::move(scene);
+}
+
+void TileRenderer::imagesChanged() {
+    if (!scene_)
+        return;
+    const std::size_t count = std::min(scene_->nodes.size(), scene_->reach.size());
+    for (std::size_t i = 0; i < count; ++i)
+        if (scene_->nodes[i] && scene_->nodes[i]->type == NodeType::Image)
+            invalidate(scene_->reach[i]);
+}
+
+void TileRenderer::clear() {
+    cache_.clear();
+    for (const auto& job : inFlight_)
+        shared_->drop(*job);
+    inFlight_.clear();
+    shown_.reset();
+}
+
+void TileRenderer::invalidate(const NodeReach& reach) {
+    if (!reach.valid)
+        return;
+    cache_.invalidate(reach.box, reach.shadowPixels);
+    std::erase_if(inFlight_, [&](const std::shared_ptr<Job>& job) {
+        const TileRange only{job->tile.column, job->tile.row, job->tile.column, job->tile.row};
+        const double grow = reach.shadowPixels + kEdgeSpillPixels * job->setting.ratio;
+        if (TileLayout(job->setting).tilesMeeting(reach.box, grow, only).empty())
+            return false;
+        // A job already running finishes, but its picture is not taken.
+        shared_->drop(*job);
+        return true;
+    });
+}
+
+std::shared_ptr<TileRenderer::Job> TileRenderer::jobFor(const TileSetting& setting,
+                                                        TileIndex tile) {
+    for (const auto& job : inFlight_)
+        if (job->tile == tile && job->setting == setting)
+            return job;
+    return nullptr;
+}
+
+std::shared_ptr<TileRenderer::Job> TileRenderer::startJob(const TileSetting& setting,
+                                                          TileIndex tile, int priority) {
+    auto job = std::make_shared<Job>();
+    job->setting = setting;
+    job->tile = tile;
+    job->scene = scene_;
+    job->images = images_;
+    inFlight_.push_back(job);
+    tileRasterPool().start(
+        [shared = shared_, job] {
+            shared->run(*job, [&] {
+                if (!shared->receiver)
+                    return;
+                // Runs on the renderer's thread, where the renderer cannot go away meanwhile.
+                QMetaObject::invokeMethod(
+                    shared->receiver, [owner = shared->owner, job] { owner->deliver(job); },
+                    Qt::QueuedConnection);
+            });
+        },
+        priority);
+    return job;
+}
+
+void TileRenderer::deliver(const std::shared_ptr<Job>& job) {
+    const auto found = std::find(inFlight_.begin(), inFlight_.end(), job);
+    if (found == inFlight_.end())
+        return; // dropped, or already taken by a frame
+    inFlight_.erase(found);
+    if (job->image.isNull())
+        return; // out of memory for the tile: the next frame asks again
+    cache_.insert(job->setting, job->tile, std::move(job->image));
+    if (current_ && current_->setting == job->setting && current_->visible.contains(job->tile) &&
+        tilesArrived_)
+        tilesArrived_();
+}
+
+void TileRenderer::dropQueuedOutside(const TileSetting& setting, const TileRange& keep) {
+    std::erase_if(inFlight_, [&](const std::shared_ptr<Job>& job) {
+        if (job->setting == setting && keep.contains(job->tile))
+            return false;
+        return shared_->drop(*job);
+    });
+}
+
+void TileRenderer::waitForBackground() {
+    const auto jobs = inFlight_;
+    for (const auto& job : jobs)
+        shared_->waitUntilSettled(*job);
+}
+
+void TileRenderer::drawPreview(QImage& surface, const TiledView& view) {
+    QPainter painter(&surface);
+    painter.fillRect(surface.rect(), canvasBackground());
+    if (!shown_)
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const TileLayout earlier(*shown_);
+    const double pixelsPerWorld = view.setting.zoom * view.setting.ratio;
+    const double left = static_cast<double>(view.originX) +
+                        static_cast<double>(view.setting.phaseX) / TileSetting::kPhaseSteps;
+    const double top = static_cast<double>(view.originY) +
+                       static_cast<double>(view.setting.phaseY) / TileSetting::kPhaseSteps;
+    const QRectF area(surface.rect());
+    cache_.forEachOf(*shown_, [&](TileIndex tile, const QImage& image) {
+        const QRectF world = earlier.tileWorld(tile);
+        const QRectF target(world.x() * pixelsPerWorld + left, world.y() * pixelsPerWorld + top,
+                            world.width() * pixelsPerWorld, world.height() * pixelsPerWorld);
+        if (target.intersects(area))
+            painter.drawImage(target, image);
+    });
+}
+
+void TileRenderer::prefetchAround(const TiledView& view) {
+    view.visible.grown(1).forEach([&](TileIndex tile) {
+        if (!cache_.contains(view.setting, tile) && !jobFor(view.setting, tile))
+            startJob(view.setting, tile, kAroundViewPriority);
+    });
+}
+
+void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double ratio) {
+    report_ = {};
+    const double usedRatio = std::isfinite(ratio) && ratio > 0 ? ratio : 1;
+    current_ =
+        tiledView(camera.x, camera.y, camera.zoom, usedRatio, surface.width(), surface.height());
+    if (!current_ || !scene_) {
+        // A view that cannot be tiled is drawn as a whole, from scratch.
+        RenderInputs inputs;
+        inputs.width = surface.width() / usedRatio;
+        inputs.height = surface.height() / usedRatio;
+        inputs.baseScale = usedRatio;
+        inputs.camera = camera;
+        inputs.drawList = scene_.get();
+        inputs.images = images_;
+        QPainter painter(&surface);
+        renderNodeLayer(painter, inputs);
+        return;
+    }
+    const TiledView& view = *current_;
+    const TileSetting& setting = view.setting;
+    report_.tiled = true;
+    // Background work for another setting, or far from the view now, is no longer wanted.
+    dropQueuedOutside(setting, view.visible.grown(1));
+
+    std::vector<TileIndex> missing;
+    view.visible.forEach([&](TileIndex tile) {
+        if (!cache_.contains(setting, tile))
+            missing.push_back(tile);
+    });
+    bool previewAvailable = false;
+    if (shown_ && *shown_ != setting)
+        cache_.forEachOf(*shown_, [&](TileIndex, const QImage&) { previewAvailable = true; });
+
+    if (!missing.empty() && previewAvailable) {
+        // The zoom or ratio changed: the old tiles, scaled, stand in until the new ones come.
+        drawPreview(surface, view);
+        report_.preview = true;
+        for (const TileIndex& tile : missing)
+            if (!jobFor(setting, tile))
+                startJob(setting, tile, kInViewPriority);
+        report_.tilesQueued = static_cast<int>(missing.size());
+    } else if (!missing.empty()) {
+        std::vector<std::shared_ptr<Job>> jobs;
+        jobs.reserve(missing.size());
+        for (const TileIndex& tile : missing) {
+            if (auto job = jobFor(setting, tile)) {
+                jobs.push_back(std::move(job));
+                continue;
+            }
+            auto job = std::make_shared<Job>();
+            job->setting = setting;
+            job->tile = tile;
+            job->scene = scene_;
+            job->images = images_;
+            jobs.push_back(std::move(job));
+        }
+        runInParallel(jobs.size(), [&](std::size_t k) { shared_->run(*jobs[k]); });
+        // Jobs the tile threads had taken before this frame are waited for, not drawn twice.
+        for (const auto& job : jobs) {
+            shared_->waitUntilSettled(*job);
+            std::erase(inFlight_, job);
+            if (!job->image.isNull())
+                cache_.insert(setting, job->tile, std::move(job->image));
+        }
+        report_.tilesDrawn = static_cast<int>(jobs.size());
+    }
+
+    QPainter painter(&surface);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    bool whole = true;
+    view.visible.forEach([&](TileIndex tile) {
+        if (const QImage* image = cache_.find(setting, tile)) {
+            painter.drawImage(view.tileOnSurface(tile).topLeft(), *image);
+            ++report_.tilesShown;
+        } else {
+            whole = false;
+        }
+    });
+    painter.end();
+    if (whole) {
+        shown_ = setting;
+        prefetchAround(view);
+    }
+    report_.tilesQueued = static_cast<int>(inFlight_.size());
+}
+
+} // namespace quorvia

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/canvas/render_scene.h"
+#include "editor/canvas/tile_cache.h"
+#include "editor/canvas/tile_grid.h"
+
+#include <QImage>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QObject;
+
+namespace quorvia {
+
+class ImageCache;
+
+// The node layer of an interactive view, kept as tiles of kTileSize device pixels for the
+// current zoom and pixel ratio and drawn on every core.
+//
+// A frame copies the tiles it shows; tiles it lacks are drawn before it ends, all at once. A
+// pan therefore draws only the tiles that come into view, and tiles around the view are drawn
+// in the background after each frame so that a pan rarely waits. A new scene drops only the
+// tiles that its changed nodes touch, before and after. After a change of zoom or ratio the
+// previous tiles are shown scaled while the new ones are drawn in the background; results that
+// became stale meanwhile are thrown away. Lives on one thread; `tilesArrived` runs there when
+// tiles drawn in the background may change what shows.
+class TileRenderer {
+public:
+    // What the last frame did, for tests and benchmarks.
+    struct FrameReport {
+        bool tiled = false;   // false: the view could not be tiled and was drawn directly
+        bool preview = false; // earlier tiles stood in for some of the view
+        int tilesShown = 0;   // tiles of the frame's setting copied to the surface
+        int tilesDrawn = 0;   // of those, drawn during the frame
+        int tilesQueued = 0;  // drawing in the background when the frame ended
+    };
+
+    explicit TileRenderer(ImageCache* images, std::function<void()> tilesArrived = {},
+                          std::size_t budgetBytes = TileCache::kDefaultBudgetBytes);
+    ~TileRenderer();
+    TileRenderer(const TileRenderer&) = delete;
+    TileRenderer& operator=(const TileRenderer&) = delete;
+
+    // The nodes of the frames to come.
+    void setScene(std::shared_ptr<const DrawList> scene);
+    // Pictures finished decoding: what shows image nodes is drawn again.
+    void imagesChanged();
+    // Forgets every tile.
+    void clear();
+
+    // Draws the background and nodes of the view onto `surface`, whose pixels are the view's
+    // logical pixels times `ratio`: what renderNodeLayer draws for the same view.
+    void paintNodeLayer(QImage& surface, const Camera& camera, double ratio);
+
+    // Blocks until no tile is being drawn in the background; their results arrive through the
+    // event loop afterwards.
+    void waitForBackground();
+
+    const FrameReport& lastFrame() const { return report_; }
+    const TileCache& cache() const { return cache_; }
+
+    struct Job;
+    struct Shared;
+
+private:
+    void invalidate(const NodeReach& reach);
+    void dropJob(const std::shared_ptr<Job>& job);
+    std::shared_ptr<Job> jobFor(const TileSetting& setting, TileIndex tile);
+    std::shared_ptr<Job> startJob(const TileSetting& setting, TileIndex tile, int priority);
+    void deliver(const std::shared_ptr<Job>& job);
+    // Drops queued background work that is not for `setting` within `keep`.
+    void dropQueuedOutside(const TileSetting& setting, const TileRange& keep);
+    void drawPreview(QImage& surface, const TiledView& view);
+    void prefetchAround(const TiledView& view);
+
+    ImageCache* images_;
+    std::function<void()> tilesArrived_;
+    TileCache cache_;
+    std::shared_ptr<const DrawList> scene_;
+    std::shared_ptr<Shared> shared_;
+    QObject* receiver_ = nullptr;
+    std::vector<std::shared_ptr<Job>> inFlight_;
+    // The setting of the last frame shown whole; its tiles stand in while another is drawn.
+    std::optional<TileSetting> shown_;
+    std::optional<TiledView> current_;
+    FrameReport report_;
+};
+
+} // namespace quorvia
