@@ -158,9 +158,10 @@ std::optional<PixelGrid> pixelGrid(const Camera& camera, ViewportSize viewport) 
     const double step = pixelGridStep(c.zoom);
     if (c.zoom * step < 2)
         return std::nullopt;
-    return PixelGrid{step, std::floor(-c.x / c.zoom), std::floor(-c.y / c.zoom),
-                     std::ceil((viewport.width - c.x) / c.zoom),
-                     std::ceil((viewport.height - c.y) / c.zoom)};
+    const auto down = [step](double at) { return std::floor(at / step) * step; };
+    const auto up = [step](double at) { return std::ceil(at / step) * step; };
+    return PixelGrid{step, down(-c.x / c.zoom), down(-c.y / c.zoom),
+                     up((viewport.width - c.x) / c.zoom), up((viewport.height - c.y) / c.zoom)};
 }
 
 } // namespace quorvia

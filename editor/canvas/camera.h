@@ -99,8 +99,8 @@ SurfaceSize surfaceSizeFor(ViewportSize logical, double ratio);
 
 // The pixel grid for the current view: lines every `step` world units (1 from zoom 4 up, else
 // 8), at X = left, left + step, ... up to right and Y = top, ... up to bottom. The range is the
-// visible world area floored/ceiled to whole units, so with step 8 the lines shift as the view
-// pans rather than sitting on multiples of 8.
+// visible world area widened to multiples of the step, so the lines sit on the world's multiples
+// of the step and stay under the content as the view pans.
 struct PixelGrid {
     double step = 8;
     double left = 0;

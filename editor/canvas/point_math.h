@@ -8,9 +8,15 @@ namespace quorvia {
 struct Node;
 
 // Plain vector arithmetic on world points (y grows downwards, angles clockwise on screen).
-inline Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-inline Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-inline Point operator*(Point a, double k) { return {a.x * k, a.y * k}; }
+inline Point operator+(Point a, Point b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Point operator-(Point a, Point b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Point operator*(Point a, double k) {
+    return {a.x * k, a.y * k};
+}
 
 double distance(Point a, Point b);
 // Distance from p to the segment a–b; a segment of zero length gives the distance to a.

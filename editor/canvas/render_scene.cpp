@@ -122,15 +122,10 @@ void renderChrome(QPainter& painter, const RenderInputs& inputs) {
     const Camera camera = usableCamera(inputs.camera);
     const double zoom = camera.zoom;
 
+    if (inputs.showGrid)
+        renderPixelGrid(painter, inputs);
     painter.save();
     lookThroughCamera(painter, camera, base);
-    if (inputs.showGrid)
-        if (const auto grid = pixelGrid(camera, {inputs.width, inputs.height})) {
-            const std::vector<Bounds> frames =
-                inputs.drawList ? framesInView(*inputs.drawList, worldView(inputs, camera))
-                                : std::vector<Bounds>{};
-            paintPixelGrid(painter, *grid, frames, zoom);
-        }
     if (inputs.draft)
         paintDraft(painter, *inputs.draft);
     if (inputs.pen)
@@ -144,6 +139,20 @@ void renderChrome(QPainter& painter, const RenderInputs& inputs) {
     if (inputs.allowTransformHandles && inputs.selectedIds.size() == 1)
         if (const NodePtr node = findSelected(inputs, inputs.selectedIds.front()))
             paintTransformHandles(painter, *node, zoom);
+    painter.restore();
+}
+
+void renderPixelGrid(QPainter& painter, const RenderInputs& inputs) {
+    if (!painter.isActive() || !usableSize(inputs))
+        return;
+    const Camera camera = usableCamera(inputs.camera);
+    const auto grid = pixelGrid(camera, {inputs.width, inputs.height});
+    if (!grid || !inputs.drawList)
+        return;
+    painter.save();
+    lookThroughCamera(painter, camera, usableBase(inputs));
+    paintPixelGrid(painter, *grid, framesInView(*inputs.drawList, worldView(inputs, camera)),
+                   camera.zoom);
     painter.restore();
 }
 

@@ -81,8 +81,10 @@ struct RenderInputs {
 void renderScene(QPainter& painter, const RenderInputs& inputs);
 // The bottom of a frame: the background and the nodes, culled to the view.
 void renderNodeLayer(QPainter& painter, const RenderInputs& inputs);
-// The editing chrome over the nodes: pixel grid, draft, pen preview, marquee, snap guides,
-// selection outlines and transform handles, in that order.
+// The editing chrome over the nodes: pixel grid (when shown), draft, pen preview, marquee, snap
+// guides, selection outlines and transform handles, in that order.
 void renderChrome(QPainter& painter, const RenderInputs& inputs);
+// The pixel grid alone, inside the frames in view, whether or not `showGrid` is set.
+void renderPixelGrid(QPainter& painter, const RenderInputs& inputs);
 
 } // namespace quorvia

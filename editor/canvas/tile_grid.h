@@ -15,8 +15,9 @@ namespace quorvia {
 inline constexpr int kTileSize = 256;
 
 // What a tile's pixels depend on besides the nodes: the zoom, the device pixels per logical
-// pixel, and the fraction of a device pixel the camera sits off the whole-pixel grid (in
-// 1/kPhaseSteps of a pixel). Pans by whole device pixels keep the setting, so tiles stay valid.
+// pixel, the fraction of a device pixel the camera sits off the whole-pixel grid (in
+// 1/kPhaseSteps of a pixel), and whether the pixel grid is drawn over the nodes. Pans by whole
+// device pixels keep the setting, so tiles stay valid.
 struct TileSetting {
     static constexpr int kPhaseSteps = 1024;
 
@@ -24,6 +25,7 @@ struct TileSetting {
     double ratio = 1;
     int phaseX = 0;
     int phaseY = 0;
+    bool pixelGrid = false;
 
     bool operator==(const TileSetting&) const = default;
 };

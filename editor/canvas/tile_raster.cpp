@@ -85,6 +85,8 @@ QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex ti
     inputs.images = images;
     QPainter painter(&image);
     renderNodeLayer(painter, inputs);
+    if (setting.pixelGrid)
+        renderPixelGrid(painter, inputs);
     return image;
 }
 

@@ -22,8 +22,8 @@ QThreadPool& tileRasterPool();
 // once all have ended. Jobs must be independent of each other.
 void runInParallel(std::size_t count, const std::function<void(std::size_t)>& job);
 
-// The background and nodes of one tile of a setting, exactly as the node layer of a view with
-// that setting draws them there. Safe on any thread: the list is only read.
+// The background, the nodes and, when the setting has it, the pixel grid of one tile, exactly
+// as a view with that setting draws them there. Safe on any thread: the list is only read.
 QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,
                   ImageCache* images);
 

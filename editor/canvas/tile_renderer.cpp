@@ -234,11 +234,14 @@ void TileRenderer::prefetchAround(const TiledView& view) {
     });
 }
 
-void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double ratio) {
+void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double ratio,
+                                  bool pixelGrid) {
     report_ = {};
     const double usedRatio = std::isfinite(ratio) && ratio > 0 ? ratio : 1;
     current_ =
         tiledView(camera.x, camera.y, camera.zoom, usedRatio, surface.width(), surface.height());
+    if (current_)
+        current_->setting.pixelGrid = pixelGrid;
     if (!current_ || !scene_) {
         // A view that cannot be tiled is drawn as a whole, from scratch.
         RenderInputs inputs;
@@ -250,6 +253,8 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
         inputs.images = images_;
         QPainter painter(&surface);
         renderNodeLayer(painter, inputs);
+        if (pixelGrid)
+            renderPixelGrid(painter, inputs);
         return;
     }
     const TiledView& view = *current_;

@@ -52,9 +52,11 @@ public:
     // Forgets every tile.
     void clear();
 
-    // Draws the background and nodes of the view onto `surface`, whose pixels are the view's
-    // logical pixels times `ratio`: what renderNodeLayer draws for the same view.
-    void paintNodeLayer(QImage& surface, const Camera& camera, double ratio);
+    // Draws the background, the nodes and, when asked, the pixel grid of the view onto
+    // `surface`, whose pixels are the view's logical pixels times `ratio`: what renderNodeLayer
+    // and renderPixelGrid draw for the same view.
+    void paintNodeLayer(QImage& surface, const Camera& camera, double ratio,
+                        bool pixelGrid = false);
 
     // Blocks until no tile is being drawn in the background; their results arrive through the
     // event loop afterwards.

@@ -289,7 +289,8 @@ void CanvasView::paintEvent(QPaintEvent*) {
     const std::shared_ptr<const DrawList> scene = sceneForTiles();
     tiles_->setScene(scene);
     const DocumentState& state = document_.state();
-    tiles_->paintNodeLayer(surface_, state.document.camera, ratio);
+    // The grid lies under all other chrome, so it is kept in the tiles with the nodes.
+    tiles_->paintNodeLayer(surface_, state.document.camera, ratio, showGrid_);
 
     RenderInputs inputs;
     inputs.width = width;
@@ -299,7 +300,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
     inputs.drawList = scene.get();
     inputs.selectedIds = state.selectedIds;
     inputs.draft = state.draft;
-    inputs.showGrid = showGrid_;
+    inputs.showGrid = false;
     inputs.marquee = state.marquee;
     inputs.allowTransformHandles = transformHandlesAllowed_;
     inputs.snapGuides = gestures_.snapGuides();

@@ -158,8 +158,11 @@ TEST(Camera, PixelGridStepAndVisibleRange) {
         }
     }
 
-    // The range is floored and ceiled to whole units, not to multiples of the step.
-    EXPECT_EQ(pixelGrid({-100.5, 30, 2}, {800, 600}), (PixelGrid{8, 50, -15, 451, 285}));
+    // The range widens to multiples of the step, so lines stay on the same world positions
+    // whatever the pan.
+    EXPECT_EQ(pixelGrid({-100.5, 30, 2}, {800, 600}), (PixelGrid{8, 48, -16, 456, 288}));
+    EXPECT_EQ(pixelGrid({-100.5 - 37, 30 + 11, 2}, {800, 600}), (PixelGrid{8, 64, -24, 472, 280}));
+    EXPECT_EQ(pixelGrid({-10.25, 3, 5}, {100, 100}), (PixelGrid{1, 2, -1, 23, 20}));
     EXPECT_EQ(pixelGrid({0, 0, 1}, {0, 600}), std::nullopt);
 }
 

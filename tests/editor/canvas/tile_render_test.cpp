@@ -123,7 +123,7 @@ QImage surfaceOf(QSize size) {
 }
 
 QImage directNodeLayer(const DrawList& list, const Camera& camera, double ratio, QSize size,
-                       ImageCache* images) {
+                       ImageCache* images, bool grid = false) {
     QImage image = surfaceOf(size);
     RenderInputs inputs;
     inputs.width = size.width() / ratio;
@@ -134,6 +134,8 @@ QImage directNodeLayer(const DrawList& list, const Camera& camera, double ratio,
     inputs.images = images;
     QPainter painter(&image);
     renderNodeLayer(painter, inputs);
+    if (grid)
+        renderPixelGrid(painter, inputs);
     return image;
 }
 
@@ -182,11 +184,11 @@ protected:
     }
 
     // Draws the view through a fresh renderer, waiting for nothing in the background.
-    QImage tiled(const Camera& camera, double ratio, QSize size) {
+    QImage tiled(const Camera& camera, double ratio, QSize size, bool grid) {
         TileRenderer renderer(&images_);
         renderer.setScene(sceneOf(nodes_));
         QImage image = surfaceOf(size);
-        renderer.paintNodeLayer(image, camera, ratio);
+        renderer.paintNodeLayer(image, camera, ratio, grid);
         EXPECT_TRUE(renderer.lastFrame().tiled);
         EXPECT_FALSE(renderer.lastFrame().preview);
         return image;
@@ -200,6 +202,7 @@ struct ViewCase {
     const char* name;
     Camera camera;
     double ratio;
+    bool grid = false;
 };
 
 TEST_F(TiledPicture, MatchesTheDirectDrawingOfTheView) {
@@ -209,13 +212,16 @@ TEST_F(TiledPicture, MatchesTheDirectDrawingOfTheView) {
         {"zoom 0.37, fractional pan", {20.25, -3.5, 0.37}, 1},
         {"zoom 2.5 at ratio 2", {-300, -250, 2.5}, 2},
         {"zoom 1 at ratio 1.5", {11.5, 4, 1}, 1.5},
+        {"pixel grid at zoom 4", {-150.5, -80, 4}, 1, true},
+        {"pixel grid at zoom 0.5 and ratio 2", {3, 5, 0.5}, 2, true},
     };
     const auto list = sceneOf(nodes_);
     for (const ViewCase& view : cases) {
         SCOPED_TRACE(view.name);
         const QSize size(static_cast<int>(700 * view.ratio), static_cast<int>(560 * view.ratio));
-        const QImage direct = directNodeLayer(*list, view.camera, view.ratio, size, &images_);
-        expectSamePicture(tiled(view.camera, view.ratio, size), direct);
+        const QImage direct =
+            directNodeLayer(*list, view.camera, view.ratio, size, &images_, view.grid);
+        expectSamePicture(tiled(view.camera, view.ratio, size, view.grid), direct);
     }
 }
 

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: MIT
+// The tiled canvas on the 10,000-node document (`gen_document.py --nodes 10000 --out
+// /tmp/g10k.quorvia`, or the file named by QUORVIA_BENCH_CANVAS_DOCUMENT) in a 1440 × 900 view
+// at ratio 1:
+// - a cold frame (no tile cached) drawn on every core, next to the same frame drawn whole on
+//   one thread;
+// - frame probes on the real canvas widget, offscreen: UI-thread time of each frame of a pan by
+//   40 pixels a step and of a drag of one small node, frames paced at 60 a second as on screen
+//   so that tiles drawn in the background between frames can land. Each probe runs once over a
+//   fixed path into parts of the document not seen before; `worst` is its slowest frame.
+#include "bench/widget_bench_support.h"
+#include "editor/canvas/image_cache.h"
+#include "editor/canvas/picking.h"
+#include "editor/canvas/render_scene.h"
+#include "editor/canvas/tile_renderer.h"
+#include "editor/canvas/view/canvas_view.h"
+#include "editor/document/document_store.h"
+#include "editor/document/file_store.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+
+namespace quorvia {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1440;
+constexpr int kHeight = 900;
+constexpr auto kFramePeriod = std::chrono::microseconds(16667);
+
+double zoomOf(const benchmark::State& state) {
+    return static_cast<double>(state.range(0)) / 100;
+}
+
+const char* zoomLabel(double zoom) {
+    return zoom == 1 ? "zoom 1" : "zoom 0.25";
+}
+
+void skipWithoutDocument(benchmark::State& state) {
+    state.SkipWithError("no document: run gen_document.py --nodes 10000 --out /tmp/g10k.quorvia");
+}
+
+// The document's drawable list, loaded once.
+std::shared_ptr<const DrawList> documentScene() {
+    static const std::shared_ptr<const DrawList> scene = []() -> std::shared_ptr<const DrawList> {
+        DocumentStore store;
+        if (!bench::loadCanvasDocument(store))
+            return nullptr;
+        return std::make_shared<const DrawList>(makeDrawList(store.getDrawableNodes()));
+    }();
+    return scene;
+}
+
+// The whole document (4000 × 3000 world units) in the middle of the view at zoom 0.25; the
+// top left part of it at zoom 1.
+Camera startCamera(double zoom) {
+    return zoom == 1 ? Camera{0, 0, 1} : Camera{(kWidth - 1000) / 2.0, (kHeight - 750) / 2.0, zoom};
+}
+
+void BM_ColdFrameOneThread(benchmark::State& state) {
+    bench::application();
+    const auto scene = documentScene();
+    if (!scene)
+        return skipWithoutDocument(state);
+    const double zoom = zoomOf(state);
+    QImage surface(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    RenderInputs inputs;
+    inputs.width = kWidth;
+    inputs.height = kHeight;
+    inputs.camera = startCamera(zoom);
+    inputs.drawList = scene.get();
+    for (auto _ : state) {
+        QPainter painter(&surface);
+        renderScene(painter, inputs);
+    }
+    state.SetLabel(zoomLabel(zoom));
+}
+BENCHMARK(BM_ColdFrameOneThread)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_ColdFrameTiled(benchmark::State& state) {
+    bench::application();
+    const auto scene = documentScene();
+    if (!scene)
+        return skipWithoutDocument(state);
+    const double zoom = zoomOf(state);
+    QImage surface(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    RenderInputs inputs;
+    inputs.width = kWidth;
+    inputs.height = kHeight;
+    inputs.camera = startCamera(zoom);
+    inputs.drawList = scene.get();
+    TileRenderer tiles(nullptr);
+    tiles.setScene(scene);
+    for (auto _ : state) {
+        tiles.paintNodeLayer(surface, inputs.camera, 1);
+        QPainter painter(&surface);
+        renderChrome(painter, inputs);
+        painter.end();
+        // Nothing is kept for the next frame, and the tiles drawn around the view meanwhile do
+        // not take its cores.
+        state.PauseTiming();
+        tiles.waitForBackground();
+        QApplication::processEvents();
+        tiles.clear();
+        state.ResumeTiming();
+    }
+    state.counters["tiles"] = tiles.lastFrame().tilesDrawn;
+    state.SetLabel(zoomLabel(zoom));
+}
+BENCHMARK(BM_ColdFrameTiled)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The real canvas over the loaded document, shown offscreen.
+struct CanvasScene {
+    DocumentStore store;
+    FileStore file;
+    ImageCache images;
+    std::unique_ptr<CanvasView> canvas;
+
+    bool setUp() {
+        bench::application();
+        if (!bench::loadCanvasDocument(store))
+            return false;
+        canvas = std::make_unique<CanvasView>(store, file, images);
+        canvas->resize(kWidth, kHeight);
+        canvas->show();
+        for (int i = 0; i < 100 && !(canvas->windowHandle() && canvas->windowHandle()->isExposed());
+             ++i)
+            QApplication::processEvents();
+        return true;
+    }
+
+    void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas.get(), &event);
+    }
+};
+
+// Times one frame's UI work, then lets the event loop run until the next frame is due.
+class FramePacer {
+public:
+    template <class Frame> void frame(benchmark::State& state, Frame&& work) {
+        const auto start = Clock::now();
+        work();
+        const auto end = Clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        worst_ = std::max(worst_, seconds);
+        while (Clock::now() - start < kFramePeriod)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    double worstMs() const { return worst_ * 1000; }
+
+private:
+    double worst_ = 0;
+};
+
+void BM_PanStepFrame(benchmark::State& state) {
+    CanvasScene scene;
+    if (!scene.setUp())
+        return skipWithoutDocument(state);
+    const double zoom = zoomOf(state);
+    // At zoom 0.25 the document enters at the right and crosses the view; at zoom 1 the view
+    // travels along the document's top.
+    Camera camera = zoom == 1 ? Camera{0, 0, 1} : Camera{kWidth, 100, zoom};
+    scene.store.setCamera({camera.x, camera.y, camera.zoom});
+    scene.canvas->repaint();
+    FramePacer pacer;
+    int waited = 0;
+    for (auto _ : state) {
+        camera.x -= 40;
+        pacer.frame(state, [&] {
+            scene.store.setCamera({camera.x, camera.y, camera.zoom});
+            scene.canvas->repaint();
+        });
+        waited += scene.canvas->tiles().lastFrame().tilesDrawn > 0 ? 1 : 0;
+    }
+    state.counters["worst_ms"] = pacer.worstMs();
+    state.counters["frames_that_drew_tiles"] = waited;
+    state.SetLabel(zoomLabel(zoom));
+}
+BENCHMARK(BM_PanStepFrame)->Arg(25)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanStepFrame)
+    ->Arg(100)
+    ->Iterations(90)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A drag of one small rectangle by a pixel a frame: the pointer move (snapping, the store
+// update) and the repaint it asks for.
+void BM_DragFrame(benchmark::State& state) {
+    CanvasScene scene;
+    if (!scene.setUp())
+        return skipWithoutDocument(state);
+    const double zoom = zoomOf(state);
+    scene.canvas->setSettings({CanvasTool::Move, FramePresetId::Desktop, true});
+    const Document& document = scene.store.state().document;
+    const auto list = flattenPageNodes(document.nodes, document.activePageId);
+    std::string nodeId;
+    QPointF grab(kWidth / 2.0, kHeight / 2.0);
+    for (const NodePtr& node : list) {
+        if (node->type != NodeType::Rectangle || node->locked || node->width.value_or(0) > 80)
+            continue;
+        const Point centre{node->x + node->width.value_or(0) / 2,
+                           node->y + node->height.value_or(0) / 2};
+        const NodePtr picked = pickNodeAt(list, centre);
+        if (!picked || picked->id != node->id)
+            continue;
+        nodeId = node->id;
+        scene.store.setCamera({grab.x() - centre.x * zoom, grab.y() - centre.y * zoom, zoom});
+        break;
+    }
+    if (nodeId.empty()) {
+        state.SkipWithError("no small rectangle to drag");
+        return;
+    }
+    scene.canvas->repaint();
+    QApplication::processEvents();
+    scene.send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    scene.send(QEvent::MouseMove, grab + QPointF(10, 0), Qt::NoButton, Qt::LeftButton);
+    scene.canvas->repaint();
+    FramePacer pacer;
+    int offset = 10;
+    for (auto _ : state) {
+        ++offset;
+        pacer.frame(state, [&] {
+            scene.send(QEvent::MouseMove, grab + QPointF(offset, offset / 3), Qt::NoButton,
+                       Qt::LeftButton);
+            scene.canvas->repaint();
+        });
+    }
+    state.counters["worst_ms"] = pacer.worstMs();
+    state.counters["tiles_per_frame"] = scene.canvas->tiles().lastFrame().tilesDrawn;
+    scene.send(QEvent::MouseButtonRelease, grab + QPointF(offset, 0), Qt::LeftButton, Qt::NoButton);
+    state.SetLabel(zoomLabel(zoom));
+}
+BENCHMARK(BM_DragFrame)->Arg(25)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFrame)->Arg(100)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace quorvia
