@@ -31,10 +31,11 @@ std::expected<QImage, std::string> decodeImageSource(std::string_view src);
 QThreadPool& imageDecoderPool();
 
 // Decoded pictures keyed by their `src` text, filled on first request and kept for the life of
-// the cache; a source that failed stays failed. Decoding runs on worker threads; the cache
-// itself belongs to the thread that made it (the UI thread) and is used only from there,
-// except waitForPending. Listeners run on that thread, through its event loop, each time a
-// decode ends. Destroying the cache while decodes run is safe: their results are dropped.
+// the cache; a source that failed stays failed. Decoding runs on worker threads. The cache
+// belongs to the thread that made it (the UI thread): listeners are added, removed and called
+// there, through its event loop, each time a decode ends. request, image, status and
+// waitForPending may also be called from other threads (tiles are drawn on several) while the
+// cache lives. Destroying the cache while decodes run is safe: their results are dropped.
 class ImageCache {
 public:
     enum class Status { Loading, Loaded, Failed };

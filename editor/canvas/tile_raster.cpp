@@ -71,23 +71,29 @@ void runInParallel(std::size_t count, const std::function<void(std::size_t)>& jo
 
 QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,
                   ImageCache* images) {
-    QImage image(kTileSize, kTileSize, QImage::Format_ARGB32_Premultiplied);
+    // Qt's strokers treat the edge of the image they draw into specially, which shows as small
+    // differences next to it; drawn with a margin, those fall outside the tile.
+    constexpr int kMargin = 8;
+    constexpr int kDrawn = kTileSize + 2 * kMargin;
+    QImage image(kDrawn, kDrawn, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
     const TileLayout layout(setting);
-    const TileLayout::TileCamera camera = layout.tileCamera(tile);
+    const TileLayout::TileCamera camera = layout.tileCamera(tile, kMargin);
     RenderInputs inputs;
-    inputs.width = kTileSize / setting.ratio;
-    inputs.height = kTileSize / setting.ratio;
+    inputs.width = kDrawn / setting.ratio;
+    inputs.height = kDrawn / setting.ratio;
     inputs.baseScale = setting.ratio;
     inputs.camera = Camera{camera.x, camera.y, camera.zoom};
     inputs.drawList = &list;
     inputs.images = images;
-    QPainter painter(&image);
-    renderNodeLayer(painter, inputs);
-    if (setting.pixelGrid)
-        renderPixelGrid(painter, inputs);
-    return image;
+    {
+        QPainter painter(&image);
+        renderNodeLayer(painter, inputs);
+        if (setting.pixelGrid)
+            renderPixelGrid(painter, inputs);
+    }
+    return image.copy(kMargin, kMargin, kTileSize, kTileSize);
 }
 
 void renderSceneTiled(QImage& target, const RenderInputs& inputs) {

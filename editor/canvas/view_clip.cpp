@@ -147,8 +147,12 @@ void strokeInView(QPainter& painter, const QPainterPath& path, const QPen& pen,
         world.mapRect(path.controlPointRect().adjusted(-reach, -reach, reach, reach));
     if (!overlaps(limit, box))
         return;
-    // Qt's own stroker skips what lies outside the area it draws into, which changes dashes
-    // and joins near that area's edge; an outline made here is the same in every tile.
+    if (!cutWanted(box) && pen.style() == Qt::SolidLine) {
+        painter.strokePath(path, pen);
+        return;
+    }
+    // Qt lays dashes out afresh within each area it draws into, so a pattern would start over
+    // at every tile; the outline made here keeps the whole path's pattern.
     const double scale = std::sqrt(std::fabs(world.determinant()));
     QPainterPathStroker stroker(pen);
     if (scale > 0 && std::isfinite(scale))
