@@ -75,14 +75,6 @@ TileRange TileLayout::tilesMeeting(const Bounds& area, double growPixels,
             tileAt(bottom, within.firstRow, within.lastRow)};
 }
 
-TileLayout::TileCamera TileLayout::tileCamera(TileIndex tile, int margin) const {
-    // Whole device pixels are moved before the one division, which keeps the camera's error
-    // as small as for the tile alone.
-    const double left = static_cast<double>(tile.column) * kTileSize - margin;
-    const double top = static_cast<double>(tile.row) * kTileSize - margin;
-    return {(phaseX_ - left) / setting_.ratio, (phaseY_ - top) / setting_.ratio, setting_.zoom};
-}
-
 QRect TiledView::tileOnSurface(TileIndex tile) const {
     return {static_cast<int>(originX + tile.column * kTileSize),
             static_cast<int>(originY + tile.row * kTileSize), kTileSize, kTileSize};

@@ -64,14 +64,6 @@ public:
     QRectF tileWorld(TileIndex tile) const;
     // The tiles meeting a world area grown by `growPixels` device pixels, cut to `within`.
     TileRange tilesMeeting(const Bounds& area, double growPixels, const TileRange& within) const;
-    // The camera (logical pixels) that draws exactly the tile into a kTileSize square surface,
-    // or into one `margin` device pixels larger on every side with the tile in its middle.
-    struct TileCamera {
-        double x = 0;
-        double y = 0;
-        double zoom = 1;
-    };
-    TileCamera tileCamera(TileIndex tile, int margin = 0) const;
 
 private:
     TileSetting setting_;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -69,31 +70,45 @@ void runInParallel(std::size_t count, const std::function<void(std::size_t)>& jo
     batch->allFinished.wait(lock, [&] { return batch->finished == count; });
 }
 
-QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,
-                  ImageCache* images) {
+QImage renderSurfacePart(const DrawList& list, const SurfacePart& part, ImageCache* images) {
     // Qt's strokers treat the edge of the image they draw into specially, which shows as small
-    // differences next to it; drawn with a margin, those fall outside the tile.
+    // differences next to it; drawn with a margin, those fall outside the part.
     constexpr int kMargin = 8;
-    constexpr int kDrawn = kTileSize + 2 * kMargin;
-    QImage image(kDrawn, kDrawn, QImage::Format_ARGB32_Premultiplied);
+    const QRect& area = part.area;
+    QImage image(area.width() + 2 * kMargin, area.height() + 2 * kMargin,
+                 QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
-    const TileLayout layout(setting);
-    const TileLayout::TileCamera camera = layout.tileCamera(tile, kMargin);
+    // Whole device pixels are moved before the one division, which keeps the camera's error as
+    // small as can be.
     RenderInputs inputs;
-    inputs.width = kDrawn / setting.ratio;
-    inputs.height = kDrawn / setting.ratio;
-    inputs.baseScale = setting.ratio;
-    inputs.camera = Camera{camera.x, camera.y, camera.zoom};
+    inputs.width = image.width() / part.ratio;
+    inputs.height = image.height() / part.ratio;
+    inputs.baseScale = part.ratio;
+    inputs.camera = Camera{(part.offsetX - (area.x() - kMargin)) / part.ratio,
+                           (part.offsetY - (area.y() - kMargin)) / part.ratio, part.zoom};
     inputs.drawList = &list;
     inputs.images = images;
     {
         QPainter painter(&image);
         renderNodeLayer(painter, inputs);
-        if (setting.pixelGrid)
+        if (part.pixelGrid)
             renderPixelGrid(painter, inputs);
     }
-    return image.copy(kMargin, kMargin, kTileSize, kTileSize);
+    return image.copy(kMargin, kMargin, area.width(), area.height());
+}
+
+QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,
+                  ImageCache* images) {
+    SurfacePart part;
+    part.offsetX = static_cast<double>(setting.phaseX) / TileSetting::kPhaseSteps;
+    part.offsetY = static_cast<double>(setting.phaseY) / TileSetting::kPhaseSteps;
+    part.zoom = setting.zoom;
+    part.ratio = setting.ratio;
+    part.pixelGrid = setting.pixelGrid;
+    part.area = QRect(static_cast<int>(tile.column * kTileSize),
+                      static_cast<int>(tile.row * kTileSize), kTileSize, kTileSize);
+    return renderSurfacePart(list, part, images);
 }
 
 void renderSceneTiled(QImage& target, const RenderInputs& inputs) {
@@ -101,38 +116,41 @@ void renderSceneTiled(QImage& target, const RenderInputs& inputs) {
         std::isfinite(inputs.baseScale) && inputs.baseScale > 0 ? inputs.baseScale : 1;
     const auto view = tiledView(inputs.camera.x, inputs.camera.y, inputs.camera.zoom, base,
                                 target.width(), target.height());
-    if (!view || target.isNull() || target.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (!view || !inputs.drawList || target.isNull() ||
+        target.format() != QImage::Format_ARGB32_Premultiplied) {
         QPainter painter(&target);
         renderScene(painter, inputs);
         return;
     }
-    std::vector<QRect> regions;
+    std::vector<QRect> parts;
     view->visible.forEach([&](TileIndex tile) {
-        const QRect region = view->tileOnSurface(tile).intersected(target.rect());
-        if (!region.isEmpty())
-            regions.push_back(region);
+        const QRect part = view->tileOnSurface(tile).intersected(target.rect());
+        if (!part.isEmpty())
+            parts.push_back(part);
     });
-    // Each region is drawn through an image that shares the target's pixels, so the threads
-    // write straight into their own parts of it.
+    SurfacePart part;
+    part.offsetX = inputs.camera.x * base;
+    part.offsetY = inputs.camera.y * base;
+    part.zoom = inputs.camera.zoom;
+    part.ratio = base;
+    part.pixelGrid = inputs.showGrid;
+    // Each part is drawn as the canvas draws a tile, then copied into its place in the target.
     uchar* const pixels = target.bits();
     const qsizetype stride = target.bytesPerLine();
-    runInParallel(regions.size(), [&](std::size_t k) {
-        const QRect& region = regions[k];
-        QImage part(pixels + region.y() * stride + region.x() * 4, region.width(), region.height(),
-                    stride, QImage::Format_ARGB32_Premultiplied);
-        RenderInputs partInputs;
-        partInputs.width = region.width() / base;
-        partInputs.height = region.height() / base;
-        partInputs.baseScale = base;
-        partInputs.camera = Camera{inputs.camera.x - region.x() / base,
-                                   inputs.camera.y - region.y() / base, inputs.camera.zoom};
-        partInputs.drawList = inputs.drawList;
-        partInputs.images = inputs.images;
-        QPainter painter(&part);
-        renderNodeLayer(painter, partInputs);
+    runInParallel(parts.size(), [&](std::size_t k) {
+        SurfacePart mine = part;
+        mine.area = parts[k];
+        const QImage drawn = renderSurfacePart(*inputs.drawList, mine, inputs.images);
+        if (drawn.isNull())
+            return;
+        for (int y = 0; y < drawn.height(); ++y)
+            std::memcpy(pixels + (mine.area.top() + y) * stride + mine.area.left() * 4,
+                        drawn.constScanLine(y), static_cast<std::size_t>(drawn.width()) * 4);
     });
+    RenderInputs chrome = inputs;
+    chrome.showGrid = false; // the tiles carry it
     QPainter painter(&target);
-    renderChrome(painter, inputs);
+    renderChrome(painter, chrome);
 }
 
 } // namespace quorvia

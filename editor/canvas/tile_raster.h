@@ -22,13 +22,28 @@ QThreadPool& tileRasterPool();
 // once all have ended. Jobs must be independent of each other.
 void runInParallel(std::size_t count, const std::function<void(std::size_t)>& job);
 
-// The background, the nodes and, when the setting has it, the pixel grid of one tile, exactly
-// as a view with that setting draws them there. Safe on any thread: the list is only read.
+// A part of a surface: the device pixels `area` of a surface drawn at `zoom` and `ratio` whose
+// camera sits `offsetX`, `offsetY` device pixels from the surface's origin.
+struct SurfacePart {
+    double offsetX = 0;
+    double offsetY = 0;
+    double zoom = 1;
+    double ratio = 1;
+    bool pixelGrid = false;
+    QRect area;
+};
+
+// The background, the nodes and, when asked, the pixel grid of the part, as the whole surface
+// shows them there. Safe on any thread: the list is only read.
+QImage renderSurfacePart(const DrawList& list, const SurfacePart& part, ImageCache* images);
+
+// The part that is one tile of a setting.
 QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,
                   ImageCache* images);
 
 // The whole frame of renderScene drawn onto `target` (whose device size is the inputs' size
-// times their base scale): the node layer in tiles on every core, then the chrome.
+// times their base scale): the node layer and pixel grid in tiles on every core, exactly as
+// the canvas draws them, then the chrome.
 void renderSceneTiled(QImage& target, const RenderInputs& inputs);
 
 } // namespace quorvia

@@ -58,14 +58,17 @@ TEST(TiledView, RefusesNumbersThatCannotBeTiled) {
     EXPECT_FALSE(tiledView(0, 0, 1, 1, 0, 100));
 }
 
-TEST(TileLayout, TileCameraAndWorldAreaAgreeWithThePlacement) {
-    const TileLayout layout({0.5, 2, 256, 0});
-    const TileIndex tile{3, -2};
+TEST(TileLayout, ATilesWorldAreaLiesUnderItsSquareOnTheSurface) {
+    // Zoom 0.5 at ratio 2 with the camera at (10.25, -0.5) logical pixels.
+    const auto view = tiledView(10.25, -0.5, 0.5, 2, 800, 600);
+    ASSERT_TRUE(view);
+    const TileLayout layout(view->setting);
+    const TileIndex tile{1, 0};
     const QRectF world = layout.tileWorld(tile);
-    // The tile's top left world point lands on its device pixel 0 through its camera.
-    const auto camera = layout.tileCamera(tile);
-    EXPECT_NEAR((world.x() * camera.zoom + camera.x) * 2, 0, 1e-9);
-    EXPECT_NEAR((world.y() * camera.zoom + camera.y) * 2, 0, 1e-9);
+    const QRect square = view->tileOnSurface(tile);
+    // Surface pixel of a world point: (world × zoom + camera) × ratio.
+    EXPECT_NEAR((world.x() * 0.5 + 10.25) * 2, square.x(), 1e-9);
+    EXPECT_NEAR((world.y() * 0.5 - 0.5) * 2, square.y(), 1e-9);
     EXPECT_DOUBLE_EQ(world.width(), 256.0);
 }
 
