@@ -15,10 +15,10 @@ namespace quorvia {
 
 class ImageCache;
 
-// What drawing the nodes of one frame shares: faces built so far, the picture cache, and the
+// What drawing the nodes of one frame shares: the thread's faces, the picture cache, and the
 // area worth drawing in, in the painter's device coordinates (the surface and a margin).
 struct NodePaintContext {
-    FontCache fonts;
+    FontCache& fonts = threadFontCache();
     ImageCache* images = nullptr;
     QRectF limit;
     // A device point fixed to the canvas, not to the painted area: shadows blurred at reduced

@@ -248,6 +248,8 @@ QFont::StyleHint genericHint(std::string_view family) {
 // Font pixel sizes are whole numbers; larger ones are drawn scaled, since huge faces gain
 // nothing and cost glyph memory.
 constexpr int kMaxFacePixels = 2048;
+// A page rarely uses more than a few dozen faces; this bounds what a hostile one can pile up.
+constexpr std::size_t kMaxCachedFaces = 512;
 
 } // namespace
 
@@ -284,6 +286,11 @@ std::optional<QBrush> fillBrush(const Node& node, const Bounds& box) {
     return QBrush(*colour);
 }
 
+FontCache& threadFontCache() {
+    thread_local FontCache cache;
+    return cache;
+}
+
 const TextFace& FontCache::face(std::string_view family, double weight, double pixelSize) {
     std::string key(family);
     key += '\x1f';
@@ -292,6 +299,8 @@ const TextFace& FontCache::face(std::string_view family, double weight, double p
     key += std::to_string(pixelSize);
     if (auto it = faces_.find(key); it != faces_.end())
         return it->second;
+    if (faces_.size() >= kMaxCachedFaces)
+        faces_.clear();
 
     QStringList families;
     QFont::StyleHint hint = QFont::AnyStyle;

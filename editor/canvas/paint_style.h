@@ -32,7 +32,8 @@ struct TextFace {
     QFontMetricsF metrics{QFont()};
 };
 
-// Faces made during one frame, keyed by family text, weight and size.
+// Faces keyed by family text, weight and size. A returned face stays valid until the next
+// call; past a few hundred faces the cache starts afresh.
 class FontCache {
 public:
     const TextFace& face(std::string_view family, double weight, double pixelSize);
@@ -40,5 +41,10 @@ public:
 private:
     std::unordered_map<std::string, TextFace> faces_;
 };
+
+// The faces made on this thread so far, kept from frame to frame: resolving a family through
+// the font database costs more than drawing most texts, and Qt's fonts must not be shared
+// between threads.
+FontCache& threadFontCache();
 
 } // namespace quorvia

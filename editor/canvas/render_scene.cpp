@@ -84,7 +84,8 @@ void renderNodeLayer(QPainter& painter, const RenderInputs& inputs) {
         const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
         const QTransform toDevice = painter.worldTransform();
         FrameView frame;
-        frame.world = worldView(inputs, camera);
+        frame.world = inputs.drawnArea ? toDevice.inverted().mapRect(*inputs.drawnArea)
+                                       : worldView(inputs, camera);
         frame.toDevice = toDevice;
         frame.surface = QRectF(0, 0, inputs.width * base, inputs.height * base);
         frame.surfacePerWorld = zoom * base * ratio;

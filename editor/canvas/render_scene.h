@@ -7,6 +7,7 @@
 #include "editor/document/geometry.h"
 #include "editor/document/node.h"
 
+#include <QRectF>
 #include <functional>
 #include <optional>
 #include <span>
@@ -74,6 +75,9 @@ struct RenderInputs {
     std::optional<PenPreview> pen;
     // Decoded pictures for image nodes; without a cache images draw as their outline.
     ImageCache* images = nullptr;
+    // When set, only nodes reaching this rectangle of the surface (device pixels) are drawn and
+    // the rest of the surface may stay incomplete: for drawing with a margin that is cut off.
+    std::optional<QRectF> drawnArea;
 };
 
 // Draws one frame onto the painter's device: the node layer, then the chrome over it. Keeps

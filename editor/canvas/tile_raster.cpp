@@ -89,6 +89,7 @@ QImage renderSurfacePart(const DrawList& list, const SurfacePart& part, ImageCac
                            (part.offsetY - (area.y() - kMargin)) / part.ratio, part.zoom};
     inputs.drawList = &list;
     inputs.images = images;
+    inputs.drawnArea = QRectF(kMargin, kMargin, area.width(), area.height());
     {
         QPainter painter(&image);
         renderNodeLayer(painter, inputs);
@@ -98,17 +99,39 @@ QImage renderSurfacePart(const DrawList& list, const SurfacePart& part, ImageCac
     return image.copy(kMargin, kMargin, area.width(), area.height());
 }
 
-QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,
-                  ImageCache* images) {
+std::vector<QImage> renderTiles(const DrawList& list, const TileSetting& setting,
+                                const TileRange& tiles, ImageCache* images) {
+    std::vector<QImage> out;
+    if (tiles.empty())
+        return out;
+    // Pixels are counted from the range's corner: canvas pixel numbers far out do not fit the
+    // integers of an image area.
     SurfacePart part;
-    part.offsetX = static_cast<double>(setting.phaseX) / TileSetting::kPhaseSteps;
-    part.offsetY = static_cast<double>(setting.phaseY) / TileSetting::kPhaseSteps;
+    part.offsetX = static_cast<double>(setting.phaseX) / TileSetting::kPhaseSteps -
+                   static_cast<double>(tiles.firstColumn) * kTileSize;
+    part.offsetY = static_cast<double>(setting.phaseY) / TileSetting::kPhaseSteps -
+                   static_cast<double>(tiles.firstRow) * kTileSize;
     part.zoom = setting.zoom;
     part.ratio = setting.ratio;
     part.pixelGrid = setting.pixelGrid;
-    part.area = QRect(static_cast<int>(tile.column * kTileSize),
-                      static_cast<int>(tile.row * kTileSize), kTileSize, kTileSize);
-    return renderSurfacePart(list, part, images);
+    part.area = QRect(0, 0, static_cast<int>(tiles.lastColumn - tiles.firstColumn + 1) * kTileSize,
+                      static_cast<int>(tiles.lastRow - tiles.firstRow + 1) * kTileSize);
+    const QImage drawn = renderSurfacePart(list, part, images);
+    tiles.forEach([&](TileIndex tile) {
+        out.push_back(
+            drawn.isNull()
+                ? QImage()
+                : drawn.copy(static_cast<int>(tile.column - tiles.firstColumn) * kTileSize,
+                             static_cast<int>(tile.row - tiles.firstRow) * kTileSize, kTileSize,
+                             kTileSize));
+    });
+    return out;
+}
+
+QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,
+                  ImageCache* images) {
+    return renderTiles(list, setting, {tile.column, tile.row, tile.column, tile.row}, images)
+        .front();
 }
 
 void renderSceneTiled(QImage& target, const RenderInputs& inputs) {
@@ -122,9 +145,16 @@ void renderSceneTiled(QImage& target, const RenderInputs& inputs) {
         renderScene(painter, inputs);
         return;
     }
+    // Blocks of 2 × 2 tiles: fewer nodes lie across their seams, and there are still enough of
+    // them to keep every core busy.
     std::vector<QRect> parts;
     view->visible.forEach([&](TileIndex tile) {
-        const QRect part = view->tileOnSurface(tile).intersected(target.rect());
+        if ((tile.column - view->visible.firstColumn) % 2 != 0 ||
+            (tile.row - view->visible.firstRow) % 2 != 0)
+            return;
+        const QRect square = view->tileOnSurface(tile);
+        const QRect block(square.topLeft(), square.size() * 2);
+        const QRect part = block.intersected(target.rect());
         if (!part.isEmpty())
             parts.push_back(part);
     });

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 class QThreadPool;
 
@@ -36,6 +37,11 @@ struct SurfacePart {
 // The background, the nodes and, when asked, the pixel grid of the part, as the whole surface
 // shows them there. Safe on any thread: the list is only read.
 QImage renderSurfacePart(const DrawList& list, const SurfacePart& part, ImageCache* images);
+
+// The tiles of a range of a setting, drawn together so that nodes across their seams are drawn
+// once, in row-major order.
+std::vector<QImage> renderTiles(const DrawList& list, const TileSetting& setting,
+                                const TileRange& tiles, ImageCache* images);
 
 // The part that is one tile of a setting.
 QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,

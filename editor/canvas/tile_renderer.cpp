@@ -19,17 +19,22 @@ namespace {
 constexpr int kInViewPriority = 1;
 constexpr int kAroundViewPriority = 0;
 
+std::int64_t floorMod(std::int64_t value, std::int64_t by) {
+    const std::int64_t rest = value % by;
+    return rest < 0 ? rest + by : rest;
+}
+
 } // namespace
 
 struct TileRenderer::Job {
     enum State { Queued, Running, Done, Dropped };
 
     TileSetting setting;
-    TileIndex tile;
+    TileRange tiles; // drawn together
     std::shared_ptr<const DrawList> scene;
     ImageCache* images = nullptr;
-    State state = Queued; // guarded by Shared::mutex
-    QImage image;         // written before the state turns Done
+    State state = Queued;        // guarded by Shared::mutex
+    std::vector<QImage> images_; // one a tile, row-major; written before the state turns Done
 };
 
 struct TileRenderer::Shared {
@@ -52,9 +57,9 @@ struct TileRenderer::Shared {
             job.state = Job::Running;
             ++running;
         }
-        QImage image = renderTile(*job.scene, job.setting, job.tile, job.images);
+        std::vector<QImage> drawn = renderTiles(*job.scene, job.setting, job.tiles, job.images);
         std::lock_guard lock(mutex);
-        job.image = std::move(image);
+        job.images_ = std::move(drawn);
         job.state = Job::Done;
         if (finished)
             finished();
@@ -137,9 +142,8 @@ void TileRenderer::invalidate(const NodeReach& reach) {
         return;
     cache_.invalidate(reach.box, reach.shadowPixels);
     std::erase_if(inFlight_, [&](const std::shared_ptr<Job>& job) {
-        const TileRange only{job->tile.column, job->tile.row, job->tile.column, job->tile.row};
         const double grow = reach.shadowPixels + kEdgeSpillPixels * job->setting.ratio;
-        if (TileLayout(job->setting).tilesMeeting(reach.box, grow, only).empty())
+        if (TileLayout(job->setting).tilesMeeting(reach.box, grow, job->tiles).empty())
             return false;
         // A job already running finishes, but its picture is not taken.
         shared_->drop(*job);
@@ -150,18 +154,47 @@ void TileRenderer::invalidate(const NodeReach& reach) {
 std::shared_ptr<TileRenderer::Job> TileRenderer::jobFor(const TileSetting& setting,
                                                         TileIndex tile) {
     for (const auto& job : inFlight_)
-        if (job->tile == tile && job->setting == setting)
+        if (job->tiles.contains(tile) && job->setting == setting)
             return job;
     return nullptr;
 }
 
-std::shared_ptr<TileRenderer::Job> TileRenderer::startJob(const TileSetting& setting,
-                                                          TileIndex tile, int priority) {
+std::shared_ptr<TileRenderer::Job> TileRenderer::newJob(const TileSetting& setting,
+                                                        const TileRange& tiles) const {
     auto job = std::make_shared<Job>();
     job->setting = setting;
-    job->tile = tile;
+    job->tiles = tiles;
     job->scene = scene_;
     job->images = images_;
+    return job;
+}
+
+std::size_t TileRenderer::nodesMeeting(const TileSetting& setting, const TileRange& tiles) const {
+    const TileLayout layout(setting);
+    std::size_t count = 0;
+    const std::size_t size = std::min(scene_->nodes.size(), scene_->reach.size());
+    for (std::size_t i = 0; i < size; ++i) {
+        const NodeReach& reach = scene_->reach[i];
+        if (reach.valid && !layout.tilesMeeting(reach.box, reach.shadowPixels, tiles).empty())
+            ++count;
+    }
+    return count;
+}
+
+void TileRenderer::takeTiles(Job& job, const std::function<void(TileIndex)>& taken) {
+    std::size_t k = 0;
+    job.tiles.forEach([&](TileIndex tile) {
+        if (k < job.images_.size() && !job.images_[k].isNull()) {
+            cache_.insert(job.setting, tile, std::move(job.images_[k]));
+            taken(tile);
+        }
+        ++k; // a tile without a picture ran out of memory: the next frame asks again
+    });
+}
+
+std::shared_ptr<TileRenderer::Job> TileRenderer::startJob(const TileSetting& setting,
+                                                          TileIndex tile, int priority) {
+    auto job = newJob(setting, {tile.column, tile.row, tile.column, tile.row});
     inFlight_.push_back(job);
     tileRasterPool().start(
         [shared = shared_, job] {
@@ -183,17 +216,20 @@ void TileRenderer::deliver(const std::shared_ptr<Job>& job) {
     if (found == inFlight_.end())
         return; // dropped, or already taken by a frame
     inFlight_.erase(found);
-    if (job->image.isNull())
-        return; // out of memory for the tile: the next frame asks again
-    cache_.insert(job->setting, job->tile, std::move(job->image));
-    if (current_ && current_->setting == job->setting && current_->visible.contains(job->tile) &&
-        tilesArrived_)
+    bool shows = false;
+    takeTiles(*job, [&](TileIndex tile) {
+        shows = shows ||
+                (current_ && current_->setting == job->setting && current_->visible.contains(tile));
+    });
+    if (shows && tilesArrived_)
         tilesArrived_();
 }
 
 void TileRenderer::dropQueuedOutside(const TileSetting& setting, const TileRange& keep) {
     std::erase_if(inFlight_, [&](const std::shared_ptr<Job>& job) {
-        if (job->setting == setting && keep.contains(job->tile))
+        if (job->setting == setting &&
+            keep.contains({job->tiles.firstColumn, job->tiles.firstRow}) &&
+            keep.contains({job->tiles.lastColumn, job->tiles.lastRow}))
             return false;
         return shared_->drop(*job);
     });
@@ -281,29 +317,43 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
                 startJob(setting, tile, kInViewPriority);
         report_.tilesQueued = static_cast<int>(missing.size());
     } else if (!missing.empty()) {
+        // Tiles already being drawn are waited for; the others are drawn in blocks of up to
+        // 2 × 2, so that nodes across the seams inside a block are drawn once.
         std::vector<std::shared_ptr<Job>> jobs;
-        jobs.reserve(missing.size());
+        std::vector<std::pair<TileIndex, TileRange>> blocks; // block corner, its missing tiles
         for (const TileIndex& tile : missing) {
             if (auto job = jobFor(setting, tile)) {
-                jobs.push_back(std::move(job));
+                if (std::find(jobs.begin(), jobs.end(), job) == jobs.end())
+                    jobs.push_back(std::move(job));
                 continue;
             }
-            auto job = std::make_shared<Job>();
-            job->setting = setting;
-            job->tile = tile;
-            job->scene = scene_;
-            job->images = images_;
-            jobs.push_back(std::move(job));
+            const TileIndex corner{tile.column - floorMod(tile.column, 2),
+                                   tile.row - floorMod(tile.row, 2)};
+            auto block = std::find_if(blocks.begin(), blocks.end(),
+                                      [&](const auto& b) { return b.first == corner; });
+            if (block == blocks.end()) {
+                blocks.push_back({corner, {tile.column, tile.row, tile.column, tile.row}});
+                continue;
+            }
+            TileRange& range = block->second;
+            range = {std::min(range.firstColumn, tile.column), std::min(range.firstRow, tile.row),
+                     std::max(range.lastColumn, tile.column), std::max(range.lastRow, tile.row)};
         }
+        // The busiest blocks start first, so that no thread is left with a long one at the end.
+        std::vector<std::pair<std::size_t, TileRange>> byWork;
+        for (const auto& [corner, range] : blocks)
+            byWork.emplace_back(nodesMeeting(setting, range), range);
+        std::ranges::stable_sort(byWork, std::greater<>(), [](const auto& b) { return b.first; });
+        for (const auto& [work, range] : byWork)
+            jobs.push_back(newJob(setting, range));
         runInParallel(jobs.size(), [&](std::size_t k) { shared_->run(*jobs[k]); });
         // Jobs the tile threads had taken before this frame are waited for, not drawn twice.
         for (const auto& job : jobs) {
             shared_->waitUntilSettled(*job);
             std::erase(inFlight_, job);
-            if (!job->image.isNull())
-                cache_.insert(setting, job->tile, std::move(job->image));
+            takeTiles(*job, [](TileIndex) {});
         }
-        report_.tilesDrawn = static_cast<int>(jobs.size());
+        report_.tilesDrawn = static_cast<int>(missing.size());
     }
 
     QPainter painter(&surface);

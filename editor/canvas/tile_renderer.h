@@ -72,7 +72,12 @@ private:
     void invalidate(const NodeReach& reach);
     void dropJob(const std::shared_ptr<Job>& job);
     std::shared_ptr<Job> jobFor(const TileSetting& setting, TileIndex tile);
+    std::shared_ptr<Job> newJob(const TileSetting& setting, const TileRange& tiles) const;
+    // How many nodes of the scene reach into the tiles: a measure of the work of drawing them.
+    std::size_t nodesMeeting(const TileSetting& setting, const TileRange& tiles) const;
     std::shared_ptr<Job> startJob(const TileSetting& setting, TileIndex tile, int priority);
+    // Moves a finished job's pictures into the cache, telling `taken` of each.
+    void takeTiles(Job& job, const std::function<void(TileIndex)>& taken);
     void deliver(const std::shared_ptr<Job>& job);
     // Drops queued background work that is not for `setting` within `keep`.
     void dropQueuedOutside(const TileSetting& setting, const TileRange& keep);
