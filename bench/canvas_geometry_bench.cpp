@@ -10,6 +10,7 @@
 #include "editor/canvas/snapping.h"
 #include "editor/canvas/vector_path.h"
 #include "editor/document/node_json.h"
+#include "editor/document/node_pool.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -41,7 +42,7 @@ const OrderedMap<NodePtr>& sceneNodes() {
             return out;
         for (const auto& [id, node] : readNodeMap(map)) {
             out.insertOrAssign(id, node->type == NodeType::Vector
-                                       ? std::make_shared<const Node>(normalizeVectorBounds(*node))
+                                       ? makeNode(normalizeVectorBounds(*node))
                                        : node);
         }
         return out;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "editor/canvas/lines.h"
 
-#include "editor/canvas/shape_geometry.h"
-
 #include "editor/canvas/point_math.h"
+#include "editor/canvas/shape_geometry.h"
 #include "editor/document/model.h"
+#include "editor/document/node_pool.h"
 #include "editor/document/number_format.h"
 
 #include <algorithm>
@@ -380,7 +380,7 @@ NodePtr withResolvedEnds(const NodePtr& line, const OrderedMap<NodePtr>& nodes) 
     const LineEnds resolved = resolveLineEnds(*line, nodes);
     if (resolved == storedLineEnds(*line))
         return line;
-    auto copy = std::make_shared<Node>(*line);
+    auto copy = makeEditableNode(*line);
     copy->x = resolved.start.x;
     copy->y = resolved.start.y;
     copy->x2 = resolved.end.x;

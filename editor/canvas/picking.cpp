@@ -20,20 +20,34 @@ bool isContainer(const Node& node) {
 
 std::vector<NodePtr> flattenPageNodes(const OrderedMap<NodePtr>& nodes, std::string_view pageId) {
     const ChildrenIndex tree(nodes);
-    std::vector<NodePtr> out;
-    out.reserve(tree.size());
+    // The walk only lists numbers. Taking a reference writes to the counts at the head of each
+    // record, so the records are asked for well ahead of that, and the map entries that point
+    // to them further ahead still.
+    std::vector<std::uint32_t> order;
+    order.reserve(tree.size());
     tree.walk(tree.pageOrFirst(pageId), [&](std::uint32_t index) {
-        out.push_back(tree.node(index));
+        order.push_back(index);
         return true; // every type's children are listed
     });
+    std::vector<NodePtr> out;
+    out.reserve(order.size());
+    constexpr std::size_t Ahead = 16;
+    const std::size_t n = order.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * Ahead < n)
+            __builtin_prefetch(&tree.node(order[i + 2 * Ahead]));
+        if (i + Ahead < n)
+            __builtin_prefetch(tree.node(order[i + Ahead]).get(), 1);
+        out.push_back(tree.node(order[i]));
+    }
     return out;
 }
 
 NodePtr pickNodeAt(std::span<const NodePtr> list, Point worldPoint) {
     NodePtr best;
     double bestArea = 0;
-    // Records are scattered: their fields are asked for well ahead, and a vector's points (a
-    // block of their own) once its record has arrived, half as far ahead.
+    // A record spans many cache lines: the fields read here are asked for well ahead, and a
+    // vector's points (a block of their own) once its record has arrived, half as far ahead.
     constexpr std::size_t Ahead = 16;
     constexpr std::size_t PointsAhead = 8;
     for (std::size_t i = 0; i < list.size(); ++i) {

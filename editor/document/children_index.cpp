@@ -137,11 +137,14 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
     const std::uint32_t n = size();
 
     // Each eligible node's parent, as a number in the table of named parents.
-    constexpr std::uint32_t Ahead = 8; // records are scattered: ask for them early
+    // Records are asked for early, and the map entries that point to them earlier still.
+    constexpr std::uint32_t Ahead = 8;
     ParentTable parents(1024);
     std::vector<std::uint32_t> parentOf(n, npos);
     std::vector<double> order(n, 0);
     for (std::uint32_t i = 0; i < n; ++i) {
+        if (i + 2 * Ahead < n)
+            __builtin_prefetch(&entries_[i + 2 * Ahead]->second);
         if (i + Ahead < n) {
             // type, parentId, visible and sortOrder span the first three lines of a record
             const char* ahead = reinterpret_cast<const char*>(entries_[i + Ahead]->second.get());

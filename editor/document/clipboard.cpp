@@ -3,6 +3,7 @@
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
 #include "editor/document/node_json.h"
+#include "editor/document/node_pool.h"
 
 #include <simdjson.h>
 
@@ -38,7 +39,7 @@ void addCopies(DocumentState& state, const std::vector<NodePtr>& copies) {
     for (const NodePtr& copy : copies) {
         NodePtr placed = copy;
         if (page && (!copy->parentId || !nodes.contains(*copy->parentId))) {
-            auto moved = std::make_shared<Node>(*copy);
+            auto moved = makeEditableNode(*copy);
             moved->parentId = page->id;
             moved->sortOrder = nextSortOrder(nodes, page->id);
             placed = std::move(moved);
@@ -56,7 +57,7 @@ std::vector<NodePtr> duplicateNodes(const std::vector<NodePtr>& nodes) {
     copies.reserve(nodes.size());
     for (const NodePtr& node : nodes) {
         if (!node) continue;
-        auto copy = std::make_shared<Node>(*node);
+        auto copy = makeEditableNode(*node);
         copy->id = makeId(idPrefixOf(*node));
         copy->name = node->name + " copy";
         copy->x += PasteOffset;
@@ -92,7 +93,8 @@ std::vector<NodePtr> parseClipboardText(std::string_view text) {
         return {};
     std::vector<NodePtr> nodes;
     for (const auto entry : list) {
-        if (auto node = readNode(entry)) nodes.push_back(std::make_shared<const Node>(std::move(*node)));
+        if (auto node = readNode(entry))
+            nodes.push_back(makeNode(std::move(*node)));
     }
     return nodes;
 }
@@ -146,7 +148,7 @@ bool DocumentStore::pasteExternalNodes(const std::vector<NodePtr>& nodes,
             const double dx = position->x - (united->x + united->width / 2);
             const double dy = position->y - (united->y + united->height / 2);
             for (NodePtr& copy : copies) {
-                auto moved = std::make_shared<Node>(*copy);
+                auto moved = makeEditableNode(*copy);
                 moved->x += dx;
                 moved->y += dy;
                 if (moved->type == NodeType::Line) {

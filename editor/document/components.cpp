@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/components.h"
 
+#include "editor/document/node_pool.h"
 #include "editor/document/styles.h"
 
 #include <memory>
@@ -167,7 +168,7 @@ std::vector<NodePtr> expandInstance(const Component& component, const Node& inst
             if (moved.y2)
                 *moved.y2 += dy;
         }
-        out.push_back(std::make_shared<const Node>(std::move(moved)));
+        out.push_back(makeNode(std::move(moved)));
         return true;
     });
     return out;

@@ -4,6 +4,7 @@
 #include "editor/canvas/vector_path.h"
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
+#include "editor/document/node_pool.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -153,7 +154,7 @@ std::optional<std::string> DocumentStore::createShape(ShapeKind kind, const Shap
         }
     }
     std::string id = node.id;
-    addNode(std::make_shared<const Node>(std::move(node)));
+    addNode(makeNode(std::move(node)));
     return id;
 }
 
@@ -189,7 +190,7 @@ DocumentStore::createVectorFromPath(const std::vector<VectorPoint>& points, bool
     node.strokeWidth = strokeWidth;
     node.effects = Effects{DropShadow{}};
     std::string id = node.id;
-    addNode(std::make_shared<const Node>(std::move(node)));
+    addNode(makeNode(std::move(node)));
     return id;
 }
 
@@ -213,7 +214,7 @@ std::optional<std::string> DocumentStore::createFramePreset(Point centre,
     node.height = preset.height;
     node.fill = kFrameFill;
     std::string id = node.id;
-    addNode(std::make_shared<const Node>(std::move(node)));
+    addNode(makeNode(std::move(node)));
     return id;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document.h"
 
+#include "editor/document/node_pool.h"
+
 #include <memory>
 
 namespace quorvia {
@@ -82,9 +84,8 @@ Document defaultDocument() {
     page.opacity = 1;
 
     Document document;
-    document.nodes.insertOrAssign("page-1", std::make_shared<const Node>(std::move(page)));
-    document.nodes.insertOrAssign(
-        "frame-1", std::make_shared<const Node>(defaultFrameForPage("page-1", "frame-1")));
+    document.nodes.insertOrAssign("page-1", makeNode(std::move(page)));
+    document.nodes.insertOrAssign("frame-1", makeNode(defaultFrameForPage("page-1", "frame-1")));
     document.activePageId = "page-1";
     document.camera = Camera{};
     auto assets = defaultAssets();

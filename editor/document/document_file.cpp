@@ -3,6 +3,7 @@
 
 #include "editor/canvas/vector_path.h"
 #include "editor/document/node_json.h"
+#include "editor/document/node_pool.h"
 #include "editor/document/text.h"
 
 #include <simdjson.h>
@@ -180,7 +181,7 @@ OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed) {
         fillTypeDefaults(*node);
         if (node->type == NodeType::Vector) node = normalizeVectorBounds(*node);
         std::string id = node->id;
-        nodes.insertOrAssign(std::move(id), std::make_shared<const Node>(std::move(*node)));
+        nodes.insertOrAssign(std::move(id), makeNode(std::move(*node)));
     }
     return nodes;
 }

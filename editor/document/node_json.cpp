@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/node_json.h"
 
+#include "editor/document/node_pool.h"
 #include "editor/document/number_format.h"
 
 #include <algorithm>
@@ -626,7 +627,7 @@ OrderedMap<NodePtr> readNodeMap(element value) {
     OrderedMap<NodePtr> nodes;
     forEachMember(value, [&](std::string_view key, element member) {
         if (auto node = readNode(member)) {
-            nodes.insertOrAssign(std::string(key), std::make_shared<const Node>(std::move(*node)));
+            nodes.insertOrAssign(std::string(key), makeNode(std::move(*node)));
         }
     });
     return nodes;

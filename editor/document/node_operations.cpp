@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
+#include "editor/document/node_pool.h"
 #include "editor/document/text.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ std::vector<NodePtr> movedSelection(const DocumentState& state, double dx, doubl
     const auto moveOnce = [&](const NodePtr& node) {
         if (!done.insert(node->id).second)
             return;
-        auto copy = std::make_shared<Node>(*node);
+        auto copy = makeEditableNode(*node);
         copy->x += dx;
         copy->y += dy;
         if (copy->type == NodeType::Line) {
@@ -120,8 +121,7 @@ void DocumentStore::updateSelectedWithHistory(const NodePatch& changes) {
             const NodePtr node = s.document.nodes.get(id);
             if (!node || node->type == NodeType::Page)
                 continue;
-            s.document.nodes.insertOrAssign(
-                id, std::make_shared<const Node>(applyPatch(*node, changes)));
+            s.document.nodes.insertOrAssign(id, makeNode(applyPatch(*node, changes)));
         }
     });
 }
@@ -152,7 +152,7 @@ void DocumentStore::deleteSelected() {
                 const NodePtr child = nodes.get(childId);
                 if (!child || child->parentId != doomed)
                     continue;
-                auto adopted = std::make_shared<Node>(*child);
+                auto adopted = makeEditableNode(*child);
                 if (firstPage) {
                     adopted->parentId = firstPage->id;
                     childrenOf[firstPage->id].push_back(childId);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
+#include "editor/document/node_pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,9 +78,8 @@ std::string DocumentStore::addPage() {
         page.type = NodeType::Page;
         page.name = "Page " + std::to_string(countNodesOfType(nodes, NodeType::Page) + 1);
         page.sortOrder = highest + 1;
-        nodes.insertOrAssign(pageId, std::make_shared<const Node>(std::move(page)));
-        nodes.insertOrAssign(frameId,
-                             std::make_shared<const Node>(defaultFrameForPage(pageId, frameId)));
+        nodes.insertOrAssign(pageId, makeNode(std::move(page)));
+        nodes.insertOrAssign(frameId, makeNode(defaultFrameForPage(pageId, frameId)));
         s.document.activePageId = pageId;
         s.document.camera = Camera{};
         clearEditing(s);

@@ -3,6 +3,7 @@
 #include "editor/canvas/shape_geometry.h"
 #include "editor/document/document_store.h"
 #include "editor/document/model.h"
+#include "editor/document/node_pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ std::vector<NodePtr> siblingsOf(const OrderedMap<NodePtr>& nodes,
 
 void put(OrderedMap<NodePtr>& nodes, Node node) {
     std::string id = node.id;
-    nodes.insertOrAssign(std::move(id), std::make_shared<const Node>(std::move(node)));
+    nodes.insertOrAssign(std::move(id), makeNode(std::move(node)));
 }
 
 // Whether `nodeId` is `ancestorId` or lies below it. Walks up the parent chain, so a cycle in a

@@ -2,6 +2,7 @@
 #include "editor/document/styles.h"
 
 #include "editor/document/model.h"
+#include "editor/document/node_pool.h"
 
 #include <memory>
 #include <optional>
@@ -105,7 +106,7 @@ NodePtr applyStyles(const NodePtr& node, const OrderedMap<ColorStyle>& colorStyl
     // Every edit re-applies the links, so most linked nodes already hold their style's values.
     if (!linked.any() || !lagsBehind(*node, linked))
         return node;
-    auto styled = std::make_shared<Node>(*node);
+    auto styled = makeEditableNode(*node);
     writeStyles(*styled, linked);
     return styled;
 }

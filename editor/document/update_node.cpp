@@ -5,6 +5,7 @@
 #include "editor/canvas/vector_path.h"
 #include "editor/document/components.h"
 #include "editor/document/document_store.h"
+#include "editor/document/node_pool.h"
 #include "editor/document/styles.h"
 
 #include <cmath>
@@ -122,8 +123,8 @@ void updateNodeIn(DocumentState& state, std::string_view id, const NodePatch& ch
     Node updated = applyPatch(*old, changes);
     resizeVectorAboutCentre(*old, changes, updated);
     recordInstanceColours(document, changes, updated);
-    NodePtr record = applyStyles(std::make_shared<const Node>(std::move(updated)),
-                                 document.colorStyles, document.textStyles);
+    NodePtr record =
+        applyStyles(makeNode(std::move(updated)), document.colorStyles, document.textStyles);
 
     document.nodes.insertOrAssign(key, std::move(record));
     if (const auto componentId = owningComponent(document.nodes, key))

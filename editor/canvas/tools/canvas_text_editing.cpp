@@ -3,6 +3,7 @@
 // committing and cancelling the text being edited.
 #include "editor/canvas/tools/canvas_gestures.h"
 #include "editor/document/model.h"
+#include "editor/document/node_pool.h"
 #include "editor/document/text.h"
 
 #include <memory>
@@ -89,7 +90,7 @@ void CanvasGestures::createTextAt(Point world) {
 
     document_.recordHistory();
     file_.markDirty();
-    document_.addNode(std::make_shared<const Node>(std::move(text)));
+    document_.addNode(makeNode(std::move(text)));
     startTextEdit(id);
 }
 

@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: MIT
+#include "editor/document/node_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvia {
+namespace {
+
+std::uintptr_t address(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+
+// Fills a block with a byte pattern unique to its owner, and checks it is still there.
+void stamp(void* block, std::size_t size, std::uint32_t owner) {
+    auto* bytes = static_cast<unsigned char*>(block);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<unsigned char>(owner * 31 + i);
+}
+bool stamped(const void* block, std::size_t size, std::uint32_t owner) {
+    const auto* bytes = static_cast<const unsigned char*>(block);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (bytes[i] != static_cast<unsigned char>(owner * 31 + i))
+            return false;
+    }
+    return true;
+}
+
+struct BlockShape {
+    std::size_t size;
+    std::size_t align;
+};
+
+class BlockPoolShapes : public ::testing::TestWithParam<BlockShape> {};
+
+// Enough blocks to need three chunks: the chunk boundaries are where mistakes would show.
+TEST_P(BlockPoolShapes, BlocksAreDistinctAlignedAndInOrder) {
+    const BlockShape shape = GetParam();
+    BlockPool pool(shape.size, shape.align);
+    ASSERT_GE(pool.stride(), shape.size);
+    const std::size_t count = 2 * BlockPool::ChunkBytes / pool.stride() + 10;
+
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < count; ++i) {
+        void* block = pool.allocate();
+        ASSERT_EQ(address(block) % shape.align, 0u) << "block " << i;
+        if (shape.size >= 64) { // records start on a cache line
+            ASSERT_EQ(address(block) % 64, 0u) << "block " << i;
+        }
+        stamp(block, shape.size, static_cast<std::uint32_t>(i));
+        blocks.push_back(block);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        ASSERT_TRUE(stamped(blocks[i], shape.size, static_cast<std::uint32_t>(i))) << "block " << i;
+
+    // Each block follows the one before it, except where a new chunk starts; chunks start on
+    // a huge-page boundary, and only chunk starts lie on one.
+    std::size_t chunkStarts = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool onBoundary = address(blocks[i]) % BlockPool::ChunkBytes == 0;
+        chunkStarts += onBoundary ? 1 : 0;
+        if (i > 0 && address(blocks[i]) != address(blocks[i - 1]) + pool.stride()) {
+            EXPECT_TRUE(onBoundary) << "block " << i;
+        }
+    }
+    EXPECT_EQ(chunkStarts, 3u);
+
+    std::sort(blocks.begin(), blocks.end());
+    for (std::size_t i = 1; i < count; ++i)
+        ASSERT_GE(address(blocks[i]) - address(blocks[i - 1]), shape.size);
+
+    for (void* block : blocks)
+        pool.deallocate(block);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BlockPoolShapes,
+                         ::testing::Values(BlockShape{1, 1}, BlockShape{24, 8},
+                                           BlockShape{sizeof(Node) + 16, alignof(Node)},
+                                           BlockShape{100, 64}, BlockShape{5000, 4096}));
+
+TEST(BlockPool, FreedBlocksComeBackInTheOrderTheyWereFreed) {
+    BlockPool pool(48, 8);
+    std::vector<void*> first;
+    for (int i = 0; i < 5; ++i)
+        first.push_back(pool.allocate());
+    void* fresh = pool.allocate(); // the next unused block, after the five
+
+    // A document freed in its own order comes back in that order when the next one is made.
+    for (void* block : first)
+        pool.deallocate(block);
+    for (void* block : first)
+        EXPECT_EQ(pool.allocate(), block);
+
+    // Out of order too: reuse follows the order of freeing, and only then do new blocks come.
+    pool.deallocate(first[3]);
+    pool.deallocate(first[0]);
+    EXPECT_EQ(pool.allocate(), first[3]);
+    EXPECT_EQ(pool.allocate(), first[0]);
+    void* next = pool.allocate();
+    EXPECT_EQ(address(next), address(fresh) + pool.stride());
+
+    for (void* block : first)
+        pool.deallocate(block);
+    pool.deallocate(fresh);
+    pool.deallocate(next);
+}
+
+TEST(BlockPool, RejectsAlignmentsItCannotKeep) {
+    for (const std::size_t align : {std::size_t{0}, std::size_t{24}, BlockPool::ChunkBytes * 2})
+        EXPECT_THROW(BlockPool(64, align), std::invalid_argument) << align;
+}
+
+// Threads allocate, stamp, check and free blocks at once, and hand half of their blocks to the
+// next thread to free, as renderer workers drop records the loader made. A block handed out
+// twice would have its stamp overwritten by its second owner.
+TEST(BlockPool, ManyThreadsNeverShareABlock) {
+    constexpr std::size_t Size = 200;
+    constexpr int Threads = 6;
+    constexpr int Rounds = 300;
+    constexpr int Batch = 64;
+    BlockPool pool(Size, 8);
+
+    struct Held {
+        void* block;
+        std::uint32_t owner;
+    };
+    struct Mailbox {
+        std::mutex mutex;
+        std::vector<Held> blocks;
+    };
+    std::vector<Mailbox> mailboxes(Threads);
+    std::atomic<int> corrupted{0};
+    std::atomic<std::uint32_t> nextOwner{1};
+
+    auto work = [&](int t) {
+        std::vector<Held> mine;
+        for (int round = 0; round < Rounds; ++round) {
+            for (int i = 0; i < Batch; ++i) {
+                const std::uint32_t owner = nextOwner++;
+                void* block = pool.allocate();
+                stamp(block, Size, owner);
+                mine.push_back({block, owner});
+            }
+            std::vector<Held> received;
+            {
+                const std::lock_guard lock(mailboxes[t].mutex);
+                received.swap(mailboxes[t].blocks);
+            }
+            for (const Held& h : received) {
+                if (!stamped(h.block, Size, h.owner))
+                    ++corrupted;
+                pool.deallocate(h.block);
+            }
+            // Keep a few, pass half on, free the rest here.
+            std::vector<Held> keep;
+            std::vector<Held> passOn;
+            for (std::size_t i = 0; i < mine.size(); ++i) {
+                if (!stamped(mine[i].block, Size, mine[i].owner))
+                    ++corrupted;
+                if (i % 8 == 0)
+                    keep.push_back(mine[i]);
+                else if (i % 2 == 0)
+                    passOn.push_back(mine[i]);
+                else
+                    pool.deallocate(mine[i].block);
+            }
+            mine.swap(keep);
+            const std::lock_guard lock(mailboxes[(t + 1) % Threads].mutex);
+            auto& box = mailboxes[(t + 1) % Threads].blocks;
+            box.insert(box.end(), passOn.begin(), passOn.end());
+        }
+        for (const Held& h : mine) {
+            if (!stamped(h.block, Size, h.owner))
+                ++corrupted;
+            pool.deallocate(h.block);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back(work, t);
+    for (auto& thread : threads)
+        thread.join();
+    for (auto& box : mailboxes) {
+        for (const Held& h : box.blocks) {
+            if (!stamped(h.block, Size, h.owner))
+                ++corrupted;
+            pool.deallocate(h.block);
+        }
+    }
+    EXPECT_EQ(corrupted.load(), 0);
+}
+
+Node sampleNode(const std::string& id) {
+    Node node;
+    node.id = id;
+    node.type = NodeType::Rectangle;
+    node.name = "A rectangle whose name is too long for any short-string buffer";
+    node.parentId = "page-1";
+    node.width = 40;
+    node.extra = {{"custom", "{\"a\":1}"}};
+    return node;
+}
+
+TEST(MakeNode, BehavesLikeAnyOtherSharedRecord) {
+    const Node value = sampleNode("rect-1");
+    NodePtr record = makeNode(value);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(*record, value);
+    EXPECT_EQ(*record, *std::make_shared<const Node>(value));
+    EXPECT_EQ(address(record.get()) % alignof(Node), 0u);
+
+    NodePtr copy = record;
+    EXPECT_EQ(copy, record);
+    EXPECT_EQ(record.use_count(), 2);
+    const std::weak_ptr<const Node> watch = record;
+    record.reset();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(copy->name, value.name);
+    copy.reset();
+    EXPECT_TRUE(watch.expired());
+
+    // An editable record is changed, then shared like the others.
+    auto editable = makeEditableNode(value);
+    editable->x = 12;
+    const NodePtr shared = std::move(editable);
+    EXPECT_EQ(shared->x, 12);
+    EXPECT_EQ(shared->id, "rect-1");
+}
+
+// A record held by a static object is released after main returns. Here the holder exists
+// before the first record, so an ordinary static pool would be gone by then, its chunks
+// unmapped under the record.
+TEST(MakeNodeDeathTest, RecordsReleasedAfterMainReturnsFindThePool) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, with no pool yet
+    EXPECT_EXIT(
+        {
+            static NodePtr holder;
+            holder = makeNode(sampleNode("late"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+std::string madeId(int thread, int i) {
+    return std::to_string(thread) + "-" + std::to_string(i);
+}
+
+// Records are made on worker threads and dropped on others, all at once.
+TEST(MakeNode, RecordsSurviveMakingAndDroppingOnManyThreads) {
+    constexpr int Threads = 4;
+    constexpr int PerThread = 3000;
+    std::vector<std::vector<NodePtr>> made(Threads);
+    {
+        std::vector<std::thread> makers;
+        for (int t = 0; t < Threads; ++t) {
+            makers.emplace_back([&, t] {
+                for (int i = 0; i < PerThread; ++i) {
+                    made[t].push_back(makeNode(sampleNode(madeId(t, i))));
+                    if (i % 3 == 0)
+                        made[t].pop_back(); // dropped at once: its block goes back to the pool
+                }
+            });
+        }
+        for (auto& thread : makers)
+            thread.join();
+    }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> droppers;
+    for (int t = 0; t < Threads; ++t) {
+        // Each thread checks and drops another thread's records while new ones are made.
+        droppers.emplace_back([&, t] {
+            const int maker = (t + 1) % Threads;
+            auto& list = made[maker];
+            std::size_t k = 0;
+            for (int i = 0; i < PerThread; ++i) {
+                if (i % 3 == 0)
+                    continue;
+                if (k >= list.size() || *list[k++] != sampleNode(madeId(maker, i)))
+                    ++wrong;
+            }
+            if (k != list.size())
+                ++wrong;
+            list.clear();
+            for (int i = 0; i < PerThread / 4; ++i)
+                list.push_back(makeNode(sampleNode("new")));
+        });
+    }
+    for (auto& thread : droppers)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+} // namespace
+} // namespace quorvia
