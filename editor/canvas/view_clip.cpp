@@ -7,6 +7,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quorvia {
 namespace {
@@ -59,6 +60,66 @@ bool cutWanted(const QRectF& box) {
 bool overlaps(const QRectF& a, const QRectF& b) {
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
            b.top() <= a.bottom();
+}
+
+// The dashes of a dashed pen along the path, one open subpath each, in the path's units;
+// `scale` is device pixels per unit. None when the pattern cannot be laid out here: it has no
+// length, or it is so fine that there would be more dashes than pixels to show them.
+std::optional<QPainterPath> dashesOf(const QPainterPath& path, const QPen& pen, double scale) {
+    constexpr double kMaxDashes = 20000;
+    const QList<qreal> pattern = pen.dashPattern();
+    const double width = pen.widthF();
+    double period = 0;
+    for (const qreal length : pattern) {
+        if (!(length >= 0) || !std::isfinite(length))
+            return std::nullopt;
+        period += length * width;
+    }
+    if (pattern.size() % 2 != 0 || !(period > 0) || !(scale > 0) || !std::isfinite(scale))
+        return std::nullopt;
+    // Curves are followed as finely as a cut outline follows them.
+    const QTransform fine = QTransform::fromScale(scale * kFlattenScale, scale * kFlattenScale);
+    const QTransform back = fine.inverted();
+    const QList<QPolygonF> polygons = path.toSubpathPolygons(fine);
+    double length = 0;
+    for (const QPolygonF& polygon : polygons)
+        for (qsizetype i = 1; i < polygon.size(); ++i)
+            length += QLineF(polygon[i - 1], polygon[i]).length();
+    length /= scale * kFlattenScale;
+    if (!std::isfinite(length) || length / period * pattern.size() > kMaxDashes)
+        return std::nullopt;
+
+    QPainterPath dashes;
+    for (const QPolygonF& fineLine : polygons) {
+        const QPolygonF line = back.map(fineLine);
+        if (line.isEmpty())
+            continue;
+        qsizetype index = 0;
+        double left = pattern[0] * width; // of the current dash or gap
+        bool on = true;
+        dashes.moveTo(line[0]);
+        for (qsizetype i = 1; i < line.size(); ++i) {
+            const QPointF a = line[i - 1];
+            const QPointF b = line[i];
+            const double segment = QLineF(a, b).length();
+            double at = 0;
+            while (segment - at > left) {
+                at += left;
+                const QPointF p = a + (b - a) * (at / segment);
+                if (on)
+                    dashes.lineTo(p);
+                else
+                    dashes.moveTo(p);
+                on = !on;
+                index = (index + 1) % pattern.size();
+                left = pattern[index] * width;
+            }
+            left -= segment - at;
+            if (on)
+                dashes.lineTo(b);
+        }
+    }
+    return dashes;
 }
 
 } // namespace
@@ -147,13 +208,22 @@ void strokeInView(QPainter& painter, const QPainterPath& path, const QPen& pen,
         world.mapRect(path.controlPointRect().adjusted(-reach, -reach, reach, reach));
     if (!overlaps(limit, box))
         return;
-    if (!cutWanted(box) && pen.style() == Qt::SolidLine) {
-        painter.strokePath(path, pen);
-        return;
-    }
-    // Qt lays dashes out afresh within each area it draws into, so a pattern would start over
-    // at every tile; the outline made here keeps the whole path's pattern.
     const double scale = std::sqrt(std::fabs(world.determinant()));
+    if (!cutWanted(box)) {
+        if (pen.style() == Qt::SolidLine) {
+            painter.strokePath(path, pen);
+            return;
+        }
+        // Qt lays dashes out afresh within each area it draws into, so a pattern would start
+        // over at every tile: the dashes are laid out here along the whole path, then stroked.
+        if (const auto dashes = dashesOf(path, pen, scale)) {
+            QPen solid(pen);
+            solid.setStyle(Qt::SolidLine);
+            painter.strokePath(*dashes, solid);
+            return;
+        }
+    }
+    // Cut outlines need the stroke's outline; it keeps the whole path's dash pattern too.
     QPainterPathStroker stroker(pen);
     if (scale > 0 && std::isfinite(scale))
         stroker.setCurveThreshold(kFlatness / scale);
