@@ -10,7 +10,6 @@
 //   fixed path into parts of the document not seen before; `worst` is its slowest frame.
 #include "bench/widget_bench_support.h"
 #include "editor/canvas/image_cache.h"
-#include "editor/canvas/picking.h"
 #include "editor/canvas/render_scene.h"
 #include "editor/canvas/tile_renderer.h"
 #include "editor/canvas/view/canvas_view.h"
@@ -64,6 +63,16 @@ Camera startCamera(double zoom) {
     return zoom == 1 ? Camera{0, 0, 1} : Camera{(kWidth - 1000) / 2.0, (kHeight - 750) / 2.0, zoom};
 }
 
+// A frame of the whole view at the zoom's start camera, without chrome.
+RenderInputs frameInputs(const DrawList& scene, double zoom) {
+    RenderInputs inputs;
+    inputs.width = kWidth;
+    inputs.height = kHeight;
+    inputs.camera = startCamera(zoom);
+    inputs.drawList = &scene;
+    return inputs;
+}
+
 void BM_ColdFrameOneThread(benchmark::State& state) {
     bench::application();
     const auto scene = documentScene();
@@ -71,11 +80,7 @@ void BM_ColdFrameOneThread(benchmark::State& state) {
         return skipWithoutDocument(state);
     const double zoom = zoomOf(state);
     QImage surface(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    RenderInputs inputs;
-    inputs.width = kWidth;
-    inputs.height = kHeight;
-    inputs.camera = startCamera(zoom);
-    inputs.drawList = scene.get();
+    const RenderInputs inputs = frameInputs(*scene, zoom);
     for (auto _ : state) {
         QPainter painter(&surface);
         renderScene(painter, inputs);
@@ -91,11 +96,7 @@ void BM_ColdFrameTiled(benchmark::State& state) {
         return skipWithoutDocument(state);
     const double zoom = zoomOf(state);
     QImage surface(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    RenderInputs inputs;
-    inputs.width = kWidth;
-    inputs.height = kHeight;
-    inputs.camera = startCamera(zoom);
-    inputs.drawList = scene.get();
+    const RenderInputs inputs = frameInputs(*scene, zoom);
     TileRenderer tiles(nullptr);
     tiles.setScene(scene);
     for (auto _ : state) {
@@ -152,13 +153,23 @@ public:
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         worst_ = std::max(worst_, seconds);
+        over_ += seconds > std::chrono::duration<double>(kFramePeriod).count() ? 1 : 0;
+        while (Clock::now() - start < kFramePeriod)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    // Lets the event loop run for one frame period.
+    void idle() const {
+        const auto start = Clock::now();
         while (Clock::now() - start < kFramePeriod)
             QApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     double worstMs() const { return worst_ * 1000; }
+    // Frames whose UI work did not fit the frame period.
+    int framesOverPeriod() const { return over_; }
 
 private:
     double worst_ = 0;
+    int over_ = 0;
 };
 
 void BM_PanStepFrame(benchmark::State& state) {
@@ -171,7 +182,9 @@ void BM_PanStepFrame(benchmark::State& state) {
     Camera camera = zoom == 1 ? Camera{0, 0, 1} : Camera{kWidth, 100, zoom};
     scene.store.setCamera({camera.x, camera.y, camera.zoom});
     scene.canvas->repaint();
+    // The view shows for a frame before the pan starts, as it would on screen.
     FramePacer pacer;
+    pacer.idle();
     int waited = 0;
     for (auto _ : state) {
         camera.x -= 40;
@@ -182,6 +195,7 @@ void BM_PanStepFrame(benchmark::State& state) {
         waited += scene.canvas->tiles().lastFrame().tilesDrawn > 0 ? 1 : 0;
     }
     state.counters["worst_ms"] = pacer.worstMs();
+    state.counters["frames_over_16ms"] = pacer.framesOverPeriod();
     state.counters["frames_that_drew_tiles"] = waited;
     state.SetLabel(zoomLabel(zoom));
 }
@@ -200,26 +214,14 @@ void BM_DragFrame(benchmark::State& state) {
         return skipWithoutDocument(state);
     const double zoom = zoomOf(state);
     scene.canvas->setSettings({CanvasTool::Move, FramePresetId::Desktop, true});
-    const Document& document = scene.store.state().document;
-    const auto list = flattenPageNodes(document.nodes, document.activePageId);
-    std::string nodeId;
-    QPointF grab(kWidth / 2.0, kHeight / 2.0);
-    for (const NodePtr& node : list) {
-        if (node->type != NodeType::Rectangle || node->locked || node->width.value_or(0) > 80)
-            continue;
-        const Point centre{node->x + node->width.value_or(0) / 2,
-                           node->y + node->height.value_or(0) / 2};
-        const NodePtr picked = pickNodeAt(list, centre);
-        if (!picked || picked->id != node->id)
-            continue;
-        nodeId = node->id;
-        scene.store.setCamera({grab.x() - centre.x * zoom, grab.y() - centre.y * zoom, zoom});
-        break;
-    }
-    if (nodeId.empty()) {
+    const QPointF grab(kWidth / 2.0, kHeight / 2.0);
+    const auto target = bench::pickableRectangle(scene.store, 80);
+    if (!target) {
         state.SkipWithError("no small rectangle to drag");
         return;
     }
+    scene.store.setCamera(
+        {grab.x() - target->centre.x * zoom, grab.y() - target->centre.y * zoom, zoom});
     scene.canvas->repaint();
     QApplication::processEvents();
     scene.send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
@@ -236,6 +238,7 @@ void BM_DragFrame(benchmark::State& state) {
         });
     }
     state.counters["worst_ms"] = pacer.worstMs();
+    state.counters["frames_over_16ms"] = pacer.framesOverPeriod();
     state.counters["tiles_per_frame"] = scene.canvas->tiles().lastFrame().tilesDrawn;
     scene.send(QEvent::MouseButtonRelease, grab + QPointF(offset, 0), Qt::LeftButton, Qt::NoButton);
     state.SetLabel(zoomLabel(zoom));

@@ -7,7 +7,6 @@
 #include "bench/widget_bench_support.h"
 #include "editor/canvas/camera.h"
 #include "editor/canvas/image_cache.h"
-#include "editor/canvas/picking.h"
 #include "editor/canvas/view/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
@@ -16,6 +15,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <benchmark/benchmark.h>
+#include <limits>
 #include <memory>
 
 namespace quorvia {
@@ -42,23 +42,15 @@ struct DragScene {
              ++i)
             QApplication::processEvents();
         canvas->setSettings({CanvasTool::Move, FramePresetId::Desktop, true});
-        const Document& document = store.state().document;
-        const auto list = flattenPageNodes(document.nodes, document.activePageId);
-        for (const NodePtr& node : list) {
-            if (node->type != NodeType::Rectangle || node->locked)
-                continue;
-            const Point centre{node->x + node->width.value_or(0) / 2,
-                               node->y + node->height.value_or(0) / 2};
-            const NodePtr picked = pickNodeAt(list, centre);
-            if (!picked || picked->id != node->id)
-                continue;
-            nodeId = node->id;
-            store.setCamera({720 - centre.x, 450 - centre.y, 1});
-            grab = QPointF(720, 450);
-            canvas->repaint(); // the first frame builds the drawable list, as on screen
-            return true;
-        }
-        return false;
+        const auto target =
+            bench::pickableRectangle(store, std::numeric_limits<double>::infinity());
+        if (!target)
+            return false;
+        nodeId = target->id;
+        store.setCamera({720 - target->centre.x, 450 - target->centre.y, 1});
+        grab = QPointF(720, 450);
+        canvas->repaint(); // the first frame builds the drawable list, as on screen
+        return true;
     }
 
     void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {

@@ -4,14 +4,18 @@
 // named by QUORVIA_BENCH_CANVAS_DOCUMENT) loaded into a store as Open does.
 #pragma once
 
+#include "editor/canvas/picking.h"
 #include "editor/document/document_file.h"
 #include "editor/document/document_store.h"
 
 #include <QApplication>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 
 namespace quorvia::bench {
 
@@ -38,6 +42,28 @@ inline bool loadCanvasDocument(DocumentStore& store) {
         return false;
     store.loadDocument(std::move(loaded->nodes), loaded->camera, std::move(loaded->assets));
     return true;
+}
+
+// A rectangle of the active page that a click at its centre picks, no wider than `maxWidth`
+// world units: the node a drag benchmark moves. None when the page has none.
+struct PickableRectangle {
+    std::string id;
+    Point centre;
+};
+inline std::optional<PickableRectangle> pickableRectangle(const DocumentStore& store,
+                                                          double maxWidth) {
+    const Document& document = store.state().document;
+    const auto list = flattenPageNodes(document.nodes, document.activePageId);
+    for (const NodePtr& node : list) {
+        if (node->type != NodeType::Rectangle || node->locked || node->width.value_or(0) > maxWidth)
+            continue;
+        const Point centre{node->x + node->width.value_or(0) / 2,
+                           node->y + node->height.value_or(0) / 2};
+        const NodePtr picked = pickNodeAt(list, centre);
+        if (picked && picked->id == node->id)
+            return PickableRectangle{node->id, centre};
+    }
+    return std::nullopt;
 }
 
 } // namespace quorvia::bench

@@ -4,6 +4,7 @@
 #include "editor/canvas/render_scene.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace quorvia {
 
@@ -58,7 +59,7 @@ void TileCache::insert(const TileSetting& setting, TileIndex tile, QImage image)
     if (const auto old = index_.find(key); old != index_.end())
         erase(old->second);
     bytes_ += static_cast<std::size_t>(image.sizeInBytes());
-    entries_.push_front(Entry{key, std::move(image)});
+    entries_.push_front(Entry{key, std::move(image), QRect()});
     index_.emplace(key, entries_.begin());
     ++settings_[static_cast<std::size_t>(number)].tiles;
     // The newest tile stays even when it alone is over the budget.
@@ -73,21 +74,58 @@ void TileCache::erase(std::list<Entry>::iterator entry) {
     entries_.erase(entry);
 }
 
-void TileCache::invalidate(const Bounds& area, double growPixels) {
+void TileCache::invalidate(const Bounds& area, double growPixels,
+                           const std::optional<TileSetting>& repairable) {
     if (!std::isfinite(area.x) || !std::isfinite(area.y) || std::isnan(area.width) ||
         std::isnan(area.height))
         return;
     for (auto entry = entries_.begin(); entry != entries_.end();) {
         const TileSetting& setting =
             settings_[static_cast<std::size_t>(entry->key.setting)].setting;
-        const TileRange only{entry->key.tile.column, entry->key.tile.row, entry->key.tile.column,
-                             entry->key.tile.row};
+        const TileIndex tile = entry->key.tile;
+        const TileRange only{tile.column, tile.row, tile.column, tile.row};
         const double grow = growPixels + kEdgeSpillPixels * setting.ratio;
-        if (!TileLayout(setting).tilesMeeting(area, grow, only).empty())
-            erase(entry++);
-        else
+        const TileLayout layout(setting);
+        if (layout.tilesMeeting(area, grow, only).empty()) {
             ++entry;
+            continue;
+        }
+        if (repairable && setting == *repairable) {
+            const QRect stale = entry->stale.united(layout.pixelsMeeting(area, grow, tile));
+            if (stale.width() * stale.height() <= kTileSize * kTileSize / 2) {
+                entry->stale = stale;
+                ++entry;
+                continue;
+            }
+        }
+        erase(entry++);
     }
+}
+
+std::optional<QRect> TileCache::stalePart(const TileSetting& setting, TileIndex tile) const {
+    const int number = settingNumber(setting);
+    if (number < 0)
+        return std::nullopt;
+    const auto hit = index_.find(Key{number, tile});
+    if (hit == index_.end() || hit->second->stale.isEmpty())
+        return std::nullopt;
+    return hit->second->stale;
+}
+
+void TileCache::repair(const TileSetting& setting, TileIndex tile, const QImage& part, QPoint at) {
+    const int number = settingNumber(setting);
+    if (number < 0)
+        return;
+    const auto hit = index_.find(Key{number, tile});
+    if (hit == index_.end())
+        return;
+    QImage& image = hit->second->image;
+    const QRect target = QRect(at, part.size()).intersected(image.rect());
+    for (int y = target.top(); y <= target.bottom(); ++y)
+        std::memcpy(image.scanLine(y) + target.left() * 4,
+                    part.constScanLine(y - at.y()) + (target.left() - at.x()) * 4,
+                    static_cast<std::size_t>(target.width()) * 4);
+    hit->second->stale = QRect();
 }
 
 void TileCache::clear() {

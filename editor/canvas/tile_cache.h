@@ -5,9 +5,11 @@
 #include "editor/document/geometry.h"
 
 #include <QImage>
+#include <QRect>
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,15 +23,22 @@ public:
 
     explicit TileCache(std::size_t budgetBytes = kDefaultBudgetBytes);
 
-    // The tile's picture, marked as just used; null when absent.
+    // The tile's picture, marked as just used; null when absent. A tile with a part to redraw
+    // is present, and its picture is right outside that part.
     const QImage* find(const TileSetting& setting, TileIndex tile);
     bool contains(const TileSetting& setting, TileIndex tile) const;
     void insert(const TileSetting& setting, TileIndex tile, QImage image);
+    // The part of a present tile (its own device pixels) that must be drawn again, if any.
+    std::optional<QRect> stalePart(const TileSetting& setting, TileIndex tile) const;
+    // Puts the picture of the tile's stale part in place and marks the tile whole again.
+    void repair(const TileSetting& setting, TileIndex tile, const QImage& part, QPoint at);
 
-    // Drops every tile, of any setting, whose world area meets `area` grown by `growPixels`
-    // device pixels of that tile's setting and by the antialiasing spill. Costs one test per
-    // cached tile, however large the area.
-    void invalidate(const Bounds& area, double growPixels);
+    // Every tile whose world area meets `area` grown by `growPixels` device pixels of its
+    // setting and by the antialiasing spill goes stale there. A tile of `repairable` keeps its
+    // picture and notes the part to draw again, unless that part grows past half of it; any
+    // other is dropped. Costs one test per cached tile, however large the area.
+    void invalidate(const Bounds& area, double growPixels,
+                    const std::optional<TileSetting>& repairable = std::nullopt);
     void clear();
 
     // Calls `visit` with each cached tile of the setting, without marking them used.
@@ -52,6 +61,7 @@ private:
     struct Entry {
         Key key;
         QImage image;
+        QRect stale; // empty when whole
     };
 
     // Settings are few; each gets a small number, reused once no tile of it is left.

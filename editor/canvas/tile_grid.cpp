@@ -75,6 +75,23 @@ TileRange TileLayout::tilesMeeting(const Bounds& area, double growPixels,
             tileAt(bottom, within.firstRow, within.lastRow)};
 }
 
+QRect TileLayout::pixelsMeeting(const Bounds& area, double growPixels, TileIndex tile) const {
+    const double originX = static_cast<double>(tile.column) * kTileSize;
+    const double originY = static_cast<double>(tile.row) * kTileSize;
+    const double left = area.x * pixelsPerWorld_ + phaseX_ - growPixels - originX;
+    const double top = area.y * pixelsPerWorld_ + phaseY_ - growPixels - originY;
+    const double right = (area.x + area.width) * pixelsPerWorld_ + phaseX_ + growPixels - originX;
+    const double bottom = (area.y + area.height) * pixelsPerWorld_ + phaseY_ + growPixels - originY;
+    if (!(left <= right && top <= bottom) || right < 0 || bottom < 0 || left >= kTileSize ||
+        top >= kTileSize)
+        return {};
+    const auto pixel = [](double at) {
+        return static_cast<int>(std::clamp(std::floor(at), 0.0, double(kTileSize - 1)));
+    };
+    const int x0 = pixel(left), y0 = pixel(top), x1 = pixel(right), y1 = pixel(bottom);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 QRect TiledView::tileOnSurface(TileIndex tile) const {
     return {static_cast<int>(originX + tile.column * kTileSize),
             static_cast<int>(originY + tile.row * kTileSize), kTileSize, kTileSize};

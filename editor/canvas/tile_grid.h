@@ -64,6 +64,9 @@ public:
     QRectF tileWorld(TileIndex tile) const;
     // The tiles meeting a world area grown by `growPixels` device pixels, cut to `within`.
     TileRange tilesMeeting(const Bounds& area, double growPixels, const TileRange& within) const;
+    // The whole pixels of a tile (counted from its corner) that such an area meets; empty
+    // when none.
+    QRect pixelsMeeting(const Bounds& area, double growPixels, TileIndex tile) const;
 
 private:
     TileSetting setting_;

@@ -18,8 +18,10 @@ namespace quorvia {
 namespace {
 
 void stopTileThreads() {
-    tileRasterPool().clear();
-    tileRasterPool().waitForDone();
+    for (QThreadPool* pool : {&tileRasterPool(), &backgroundTilePool()}) {
+        pool->clear();
+        pool->waitForDone();
+    }
 }
 
 struct Batch {
@@ -50,6 +52,16 @@ QThreadPool& tileRasterPool() {
     std::call_once(setUp, [] {
         pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
         qAddPostRoutine(stopTileThreads);
+    });
+    return pool;
+}
+
+QThreadPool& backgroundTilePool() {
+    static QThreadPool pool;
+    static std::once_flag setUp;
+    std::call_once(setUp, [] {
+        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        tileRasterPool(); // whose set-up stops both pools at exit
     });
     return pool;
 }
@@ -99,21 +111,37 @@ QImage renderSurfacePart(const DrawList& list, const SurfacePart& part, ImageCac
     return image.copy(kMargin, kMargin, area.width(), area.height());
 }
 
+namespace {
+
+// A part of the canvas of a setting whose pixels are counted from the corner of a tile: canvas
+// pixel numbers far out do not fit the integers of an image area.
+SurfacePart fromCorner(const TileSetting& setting, TileIndex corner) {
+    SurfacePart part;
+    part.offsetX = static_cast<double>(setting.phaseX) / TileSetting::kPhaseSteps -
+                   static_cast<double>(corner.column) * kTileSize;
+    part.offsetY = static_cast<double>(setting.phaseY) / TileSetting::kPhaseSteps -
+                   static_cast<double>(corner.row) * kTileSize;
+    part.zoom = setting.zoom;
+    part.ratio = setting.ratio;
+    part.pixelGrid = setting.pixelGrid;
+    return part;
+}
+
+} // namespace
+
+QImage renderTilePart(const DrawList& list, const TileSetting& setting, TileIndex tile,
+                      const QRect& pixels, ImageCache* images) {
+    SurfacePart part = fromCorner(setting, tile);
+    part.area = pixels;
+    return renderSurfacePart(list, part, images);
+}
+
 std::vector<QImage> renderTiles(const DrawList& list, const TileSetting& setting,
                                 const TileRange& tiles, ImageCache* images) {
     std::vector<QImage> out;
     if (tiles.empty())
         return out;
-    // Pixels are counted from the range's corner: canvas pixel numbers far out do not fit the
-    // integers of an image area.
-    SurfacePart part;
-    part.offsetX = static_cast<double>(setting.phaseX) / TileSetting::kPhaseSteps -
-                   static_cast<double>(tiles.firstColumn) * kTileSize;
-    part.offsetY = static_cast<double>(setting.phaseY) / TileSetting::kPhaseSteps -
-                   static_cast<double>(tiles.firstRow) * kTileSize;
-    part.zoom = setting.zoom;
-    part.ratio = setting.ratio;
-    part.pixelGrid = setting.pixelGrid;
+    SurfacePart part = fromCorner(setting, {tiles.firstColumn, tiles.firstRow});
     part.area = QRect(0, 0, static_cast<int>(tiles.lastColumn - tiles.firstColumn + 1) * kTileSize,
                       static_cast<int>(tiles.lastRow - tiles.firstRow + 1) * kTileSize);
     const QImage drawn = renderSurfacePart(list, part, images);

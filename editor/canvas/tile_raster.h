@@ -15,9 +15,12 @@ namespace quorvia {
 
 class ImageCache;
 
-// The threads tiles are drawn on, one per core. Pending work is dropped and running work waited
-// for when the application object goes.
+// The threads a frame's missing tiles are drawn on, one per core. Pending work is dropped and
+// running work waited for when the application object goes.
 QThreadPool& tileRasterPool();
+// The threads tiles are drawn on ahead of need, one fewer than the cores (at least one), so the
+// interface always has a core of its own.
+QThreadPool& backgroundTilePool();
 
 // Runs job(0) … job(count - 1) on the tile threads and the calling thread together and returns
 // once all have ended. Jobs must be independent of each other.
@@ -42,6 +45,10 @@ QImage renderSurfacePart(const DrawList& list, const SurfacePart& part, ImageCac
 // once, in row-major order.
 std::vector<QImage> renderTiles(const DrawList& list, const TileSetting& setting,
                                 const TileRange& tiles, ImageCache* images);
+
+// The pixels of one tile (counted from its corner) that a change made stale.
+QImage renderTilePart(const DrawList& list, const TileSetting& setting, TileIndex tile,
+                      const QRect& pixels, ImageCache* images);
 
 // The part that is one tile of a setting.
 QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,

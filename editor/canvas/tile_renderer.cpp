@@ -31,6 +31,7 @@ struct TileRenderer::Job {
 
     TileSetting setting;
     TileRange tiles; // drawn together
+    QRect stale;     // when set, only this part of the one tile is drawn, to repair it
     std::shared_ptr<const DrawList> scene;
     ImageCache* images = nullptr;
     State state = Queued;        // guarded by Shared::mutex
@@ -57,7 +58,12 @@ struct TileRenderer::Shared {
             job.state = Job::Running;
             ++running;
         }
-        std::vector<QImage> drawn = renderTiles(*job.scene, job.setting, job.tiles, job.images);
+        std::vector<QImage> drawn =
+            job.stale.isEmpty()
+                ? renderTiles(*job.scene, job.setting, job.tiles, job.images)
+                : std::vector<QImage>{renderTilePart(*job.scene, job.setting,
+                                                     {job.tiles.firstColumn, job.tiles.firstRow},
+                                                     job.stale, job.images)};
         std::lock_guard lock(mutex);
         job.images_ = std::move(drawn);
         job.state = Job::Done;
@@ -140,7 +146,9 @@ void TileRenderer::clear() {
 void TileRenderer::invalidate(const NodeReach& reach) {
     if (!reach.valid)
         return;
-    cache_.invalidate(reach.box, reach.shadowPixels);
+    // Tiles on show are repaired where the node reaches rather than drawn whole again.
+    cache_.invalidate(reach.box, reach.shadowPixels,
+                      current_ ? std::optional(current_->setting) : std::nullopt);
     std::erase_if(inFlight_, [&](const std::shared_ptr<Job>& job) {
         const double grow = reach.shadowPixels + kEdgeSpillPixels * job->setting.ratio;
         if (TileLayout(job->setting).tilesMeeting(reach.box, grow, job->tiles).empty())
@@ -181,7 +189,20 @@ std::size_t TileRenderer::nodesMeeting(const TileSetting& setting, const TileRan
     return count;
 }
 
+void TileRenderer::runRepairs(const std::vector<std::shared_ptr<Job>>& repairs) {
+    runInParallel(repairs.size(), [&](std::size_t k) { shared_->run(*repairs[k]); });
+    for (const auto& job : repairs)
+        takeTiles(*job, [](TileIndex) {});
+}
+
 void TileRenderer::takeTiles(Job& job, const std::function<void(TileIndex)>& taken) {
+    if (!job.stale.isEmpty()) {
+        const TileIndex tile{job.tiles.firstColumn, job.tiles.firstRow};
+        if (!job.images_.empty() && !job.images_.front().isNull())
+            cache_.repair(job.setting, tile, job.images_.front(), job.stale.topLeft());
+        taken(tile);
+        return;
+    }
     std::size_t k = 0;
     job.tiles.forEach([&](TileIndex tile) {
         if (k < job.images_.size() && !job.images_[k].isNull()) {
@@ -196,7 +217,7 @@ std::shared_ptr<TileRenderer::Job> TileRenderer::startJob(const TileSetting& set
                                                           TileIndex tile, int priority) {
     auto job = newJob(setting, {tile.column, tile.row, tile.column, tile.row});
     inFlight_.push_back(job);
-    tileRasterPool().start(
+    backgroundTilePool().start(
         [shared = shared_, job] {
             shared->run(*job, [&] {
                 if (!shared->receiver)
@@ -264,10 +285,26 @@ void TileRenderer::drawPreview(QImage& surface, const TiledView& view) {
 }
 
 void TileRenderer::prefetchAround(const TiledView& view) {
+    // The view moves on the way it last moved: the tiles on that side are drawn first.
+    if (panned_ && panned_->setting == view.setting) {
+        motionX_ = static_cast<double>(panned_->originX - view.originX);
+        motionY_ = static_cast<double>(panned_->originY - view.originY);
+    }
+    panned_ = view;
+    const double middleColumn =
+        static_cast<double>(view.visible.firstColumn + view.visible.lastColumn) / 2;
+    const double middleRow = static_cast<double>(view.visible.firstRow + view.visible.lastRow) / 2;
+    std::vector<std::pair<double, TileIndex>> wanted;
     view.visible.grown(1).forEach([&](TileIndex tile) {
-        if (!cache_.contains(view.setting, tile) && !jobFor(view.setting, tile))
-            startJob(view.setting, tile, kAroundViewPriority);
+        if (cache_.contains(view.setting, tile) || jobFor(view.setting, tile))
+            return;
+        const double ahead = (static_cast<double>(tile.column) - middleColumn) * motionX_ +
+                             (static_cast<double>(tile.row) - middleRow) * motionY_;
+        wanted.emplace_back(ahead, tile);
     });
+    std::ranges::stable_sort(wanted, std::greater<>(), [](const auto& w) { return w.first; });
+    for (const auto& [ahead, tile] : wanted)
+        startJob(view.setting, tile, kAroundViewPriority);
 }
 
 void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double ratio,
@@ -304,11 +341,22 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
         if (!cache_.contains(setting, tile))
             missing.push_back(tile);
     });
+    // Tiles on show that a change made stale in part are repaired now, all at once: their
+    // parts are small, and drawing them is cheap.
+    std::vector<std::shared_ptr<Job>> repairs;
+    view.visible.forEach([&](TileIndex tile) {
+        if (const auto stale = cache_.stalePart(setting, tile)) {
+            auto job = newJob(setting, {tile.column, tile.row, tile.column, tile.row});
+            job->stale = *stale;
+            repairs.push_back(std::move(job));
+        }
+    });
     bool previewAvailable = false;
     if (shown_ && *shown_ != setting)
         cache_.forEachOf(*shown_, [&](TileIndex, const QImage&) { previewAvailable = true; });
 
     if (!missing.empty() && previewAvailable) {
+        runRepairs(repairs);
         // The zoom or ratio changed: the old tiles, scaled, stand in until the new ones come.
         drawPreview(surface, view);
         report_.preview = true;
@@ -346,6 +394,7 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
         std::ranges::stable_sort(byWork, std::greater<>(), [](const auto& b) { return b.first; });
         for (const auto& [work, range] : byWork)
             jobs.push_back(newJob(setting, range));
+        jobs.insert(jobs.end(), repairs.begin(), repairs.end());
         runInParallel(jobs.size(), [&](std::size_t k) { shared_->run(*jobs[k]); });
         // Jobs the tile threads had taken before this frame are waited for, not drawn twice.
         for (const auto& job : jobs) {
@@ -354,7 +403,10 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
             takeTiles(*job, [](TileIndex) {});
         }
         report_.tilesDrawn = static_cast<int>(missing.size());
+    } else {
+        runRepairs(repairs);
     }
+    report_.tilesRepaired = static_cast<int>(repairs.size());
 
     QPainter painter(&surface);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -23,8 +23,9 @@ class ImageCache;
 //
 // A frame copies the tiles it shows; tiles it lacks are drawn before it ends, all at once. A
 // pan therefore draws only the tiles that come into view, and tiles around the view are drawn
-// in the background after each frame so that a pan rarely waits. A new scene drops only the
-// tiles that its changed nodes touch, before and after. After a change of zoom or ratio the
+// in the background after each frame so that a pan rarely waits. A new scene touches only the
+// tiles its changed nodes reach, before and after: tiles on show are redrawn just where they
+// reach, others are dropped. After a change of zoom or ratio the
 // previous tiles are shown scaled while the new ones are drawn in the background; results that
 // became stale meanwhile are thrown away. Lives on one thread; `tilesArrived` runs there when
 // tiles drawn in the background may change what shows.
@@ -32,11 +33,12 @@ class TileRenderer {
 public:
     // What the last frame did, for tests and benchmarks.
     struct FrameReport {
-        bool tiled = false;   // false: the view could not be tiled and was drawn directly
-        bool preview = false; // earlier tiles stood in for some of the view
-        int tilesShown = 0;   // tiles of the frame's setting copied to the surface
-        int tilesDrawn = 0;   // of those, drawn during the frame
-        int tilesQueued = 0;  // drawing in the background when the frame ended
+        bool tiled = false;    // false: the view could not be tiled and was drawn directly
+        bool preview = false;  // earlier tiles stood in for some of the view
+        int tilesShown = 0;    // tiles of the frame's setting copied to the surface
+        int tilesDrawn = 0;    // of those, drawn whole during the frame
+        int tilesRepaired = 0; // of those, drawn again where a change made them stale
+        int tilesQueued = 0;   // drawing in the background when the frame ended
     };
 
     explicit TileRenderer(ImageCache* images, std::function<void()> tilesArrived = {},
@@ -76,6 +78,8 @@ private:
     // How many nodes of the scene reach into the tiles: a measure of the work of drawing them.
     std::size_t nodesMeeting(const TileSetting& setting, const TileRange& tiles) const;
     std::shared_ptr<Job> startJob(const TileSetting& setting, TileIndex tile, int priority);
+    // Draws the stale parts of tiles on every core and puts them in place.
+    void runRepairs(const std::vector<std::shared_ptr<Job>>& repairs);
     // Moves a finished job's pictures into the cache, telling `taken` of each.
     void takeTiles(Job& job, const std::function<void(TileIndex)>& taken);
     void deliver(const std::shared_ptr<Job>& job);
@@ -94,6 +98,11 @@ private:
     // The setting of the last frame shown whole; its tiles stand in while another is drawn.
     std::optional<TileSetting> shown_;
     std::optional<TiledView> current_;
+    // The view of the last whole frame, and how far the canvas moved since the one before (device
+    // pixels; the content moves the other way).
+    std::optional<TiledView> panned_;
+    double motionX_ = 0;
+    double motionY_ = 0;
     FrameReport report_;
 };
 

@@ -299,7 +299,7 @@ TEST_F(TileReuse, APanDrawsOnlyTheTilesComingIntoView) {
     expectDirect({-1080, 0, 1});
 }
 
-TEST_F(TileReuse, AChangeRedrawsOnlyTheTilesItsNodeTouchedBeforeAndAfter) {
+TEST_F(TileReuse, AChangeRedrawsTilesOnlyWhereItsNodeReachedBeforeAndAfter) {
     renderer_.setScene(scene_);
     paint({0, 0, 1});
     settleBackground();
@@ -309,10 +309,22 @@ TEST_F(TileReuse, AChangeRedrawsOnlyTheTilesItsNodeTouchedBeforeAndAfter) {
         if (node.id == "star")
             node.x += 20;
     scene_ = sceneOf(nodes_);
-    // Every record is new but only the star differs.
+    // Every record is new but only the star differs: the four tiles it reaches are redrawn
+    // just where it was and is.
     renderer_.setScene(scene_);
     paint({0, 0, 1});
-    EXPECT_EQ(renderer_.lastFrame().tilesDrawn, 4);
+    EXPECT_EQ(renderer_.lastFrame().tilesDrawn, 0);
+    EXPECT_EQ(renderer_.lastFrame().tilesRepaired, 4);
+    expectDirect({0, 0, 1});
+
+    // A change reaching over half a tile draws it whole.
+    for (Node& node : nodes_)
+        if (node.id == "frame")
+            node.fill = "#FF0000";
+    scene_ = sceneOf(nodes_);
+    renderer_.setScene(scene_);
+    paint({0, 0, 1});
+    EXPECT_GT(renderer_.lastFrame().tilesDrawn, 4);
     expectDirect({0, 0, 1});
 }
 
@@ -368,8 +380,9 @@ TEST(TileRendererPictures, PicturesThatArriveRedrawTheTilesShowingThem) {
     renderer.imagesChanged();
     renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
     // The picture (236…316, 300…360, turned a little) lies in the first tile column.
-    EXPECT_GE(renderer.lastFrame().tilesDrawn, 1);
-    EXPECT_LE(renderer.lastFrame().tilesDrawn, 2);
+    EXPECT_EQ(renderer.lastFrame().tilesDrawn, 0);
+    EXPECT_GE(renderer.lastFrame().tilesRepaired, 1);
+    EXPECT_LE(renderer.lastFrame().tilesRepaired, 2);
     expectSamePicture(surface, directNodeLayer(*scene, {0, 0, 1}, 1, {1024, 768}, &images));
 }
 
