@@ -177,16 +177,23 @@ std::shared_ptr<TileRenderer::Job> TileRenderer::newJob(const TileSetting& setti
     return job;
 }
 
-std::size_t TileRenderer::nodesMeeting(const TileSetting& setting, const TileRange& tiles) const {
+std::vector<std::size_t> TileRenderer::nodesPerTile(const TileSetting& setting,
+                                                    const TileRange& tiles) const {
+    const auto columns = static_cast<std::size_t>(tiles.lastColumn - tiles.firstColumn + 1);
+    const auto rows = static_cast<std::size_t>(tiles.lastRow - tiles.firstRow + 1);
+    std::vector<std::size_t> counts(columns * rows, 0);
     const TileLayout layout(setting);
-    std::size_t count = 0;
     const std::size_t size = std::min(scene_->nodes.size(), scene_->reach.size());
     for (std::size_t i = 0; i < size; ++i) {
         const NodeReach& reach = scene_->reach[i];
-        if (reach.valid && !layout.tilesMeeting(reach.box, reach.shadowPixels, tiles).empty())
-            ++count;
+        if (!reach.valid)
+            continue;
+        layout.tilesMeeting(reach.box, reach.shadowPixels, tiles).forEach([&](TileIndex tile) {
+            ++counts[static_cast<std::size_t>(tile.row - tiles.firstRow) * columns +
+                     static_cast<std::size_t>(tile.column - tiles.firstColumn)];
+        });
     }
-    return count;
+    return counts;
 }
 
 void TileRenderer::runRepairs(const std::vector<std::shared_ptr<Job>>& repairs) {
@@ -388,9 +395,23 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
                      std::max(range.lastColumn, tile.column), std::max(range.lastRow, tile.row)};
         }
         // The busiest blocks start first, so that no thread is left with a long one at the end.
+        // One pass over the scene counts the nodes reaching each tile in view.
         std::vector<std::pair<std::size_t, TileRange>> byWork;
-        for (const auto& [corner, range] : blocks)
-            byWork.emplace_back(nodesMeeting(setting, range), range);
+        const std::vector<std::size_t> perTile =
+            blocks.size() > 1 ? nodesPerTile(setting, view.visible) : std::vector<std::size_t>{};
+        const auto columns =
+            static_cast<std::size_t>(view.visible.lastColumn - view.visible.firstColumn + 1);
+        for (const auto& [corner, range] : blocks) {
+            std::size_t work = 0;
+            if (!perTile.empty())
+                range.forEach([&](TileIndex tile) {
+                    work +=
+                        perTile[static_cast<std::size_t>(tile.row - view.visible.firstRow) *
+                                    columns +
+                                static_cast<std::size_t>(tile.column - view.visible.firstColumn)];
+                });
+            byWork.emplace_back(work, range);
+        }
         std::ranges::stable_sort(byWork, std::greater<>(), [](const auto& b) { return b.first; });
         for (const auto& [work, range] : byWork)
             jobs.push_back(newJob(setting, range));

@@ -75,8 +75,9 @@ private:
     void dropJob(const std::shared_ptr<Job>& job);
     std::shared_ptr<Job> jobFor(const TileSetting& setting, TileIndex tile);
     std::shared_ptr<Job> newJob(const TileSetting& setting, const TileRange& tiles) const;
-    // How many nodes of the scene reach into the tiles: a measure of the work of drawing them.
-    std::size_t nodesMeeting(const TileSetting& setting, const TileRange& tiles) const;
+    // How many nodes of the scene reach into each of the tiles (row-major): a measure of the
+    // work of drawing them.
+    std::vector<std::size_t> nodesPerTile(const TileSetting& setting, const TileRange& tiles) const;
     std::shared_ptr<Job> startJob(const TileSetting& setting, TileIndex tile, int priority);
     // Draws the stale parts of tiles on every core and puts them in place.
     void runRepairs(const std::vector<std::shared_ptr<Job>>& repairs);
