@@ -23,7 +23,6 @@
 namespace quorvia {
 namespace {
 
-
 const char* documentPath() {
     const char* path = std::getenv("QUORVIA_BENCH_DOCUMENT");
     return path ? path : "/tmp/g100k.quorvia";
@@ -41,9 +40,8 @@ const OrderedMap<NodePtr>& sceneNodes() {
         if (root["nodes"].get(map) != simdjson::SUCCESS)
             return out;
         for (const auto& [id, node] : readNodeMap(map)) {
-            out.insertOrAssign(id, node->type == NodeType::Vector
-                                       ? makeNode(normalizeVectorBounds(*node))
-                                       : node);
+            out.insertOrAssign(
+                id, node->type == NodeType::Vector ? makeNode(normalizeVectorBounds(*node)) : node);
         }
         return out;
     }();

@@ -5,56 +5,48 @@
 // The document is read from QUORVIA_BENCH_OPS_DOCUMENT (default /tmp/g100k-img.quorvia), made
 // with:
 //   python3 ../shared/bench/gen_document.py --nodes 100000 --images 20 --out /tmp/g100k-img.quorvia
-#include "editor/document/document_file.h"
+#include "bench/bench_documents.h"
 #include "editor/document/document_store.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <malloc.h>
-#include <sstream>
+#include <memory>
 #include <unistd.h>
 
 namespace quorvia {
 namespace {
 
-const char* documentPath() {
-    const char* path = std::getenv("QUORVIA_BENCH_OPS_DOCUMENT");
-    return path ? path : "/tmp/g100k-img.quorvia";
-}
-
 // A store holding the document as Open leaves it; null when the file cannot be read.
 std::unique_ptr<DocumentStore> openStore() {
-    std::ifstream file(documentPath(), std::ios::binary);
-    if (!file) return nullptr;
-    std::stringstream text;
-    text << file.rdbuf();
-    auto loaded = loadDocumentText(text.str());
-    if (!loaded) return nullptr;
     auto store = std::make_unique<DocumentStore>();
-    store->loadDocument(std::move(loaded->nodes), loaded->camera, std::move(loaded->assets));
+    if (!bench::loadDocumentFile(
+            *store, bench::documentPath("QUORVIA_BENCH_OPS_DOCUMENT", "/tmp/g100k-img.quorvia")))
+        return nullptr;
     return store;
 }
 
 DocumentStore* sharedStore(benchmark::State& state) {
     static const std::unique_ptr<DocumentStore> store = openStore();
-    if (!store) state.SkipWithError("no document: run gen_document.py (see the top of this file)");
+    if (!store)
+        state.SkipWithError("no document: run gen_document.py (see the top of this file)");
     return store.get();
 }
 
 // The id of some rectangle, the node the edits below change.
 std::string someRectangle(const DocumentStore& store) {
     for (const auto& [id, node] : store.state().document.nodes)
-        if (node->type == NodeType::Rectangle) return id;
+        if (node->type == NodeType::Rectangle)
+            return id;
     return {};
 }
 
 double residentBytes() {
     long pages = 0, resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
         std::fclose(statm);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
@@ -62,7 +54,8 @@ double residentBytes() {
 
 void BM_RecordHistoryAndUpdateNode(benchmark::State& state) {
     DocumentStore* store = sharedStore(state);
-    if (!store) return;
+    if (!store)
+        return;
     const std::string id = someRectangle(*store);
     double x = 0;
     for (auto _ : state) {
@@ -103,7 +96,8 @@ BENCHMARK(BM_HundredStepsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_UndoThenRedo(benchmark::State& state) {
     DocumentStore* store = sharedStore(state);
-    if (!store) return;
+    if (!store)
+        return;
     const std::string id = someRectangle(*store);
     for (int step = 1; step <= 100; ++step) {
         NodePatch move;
@@ -120,16 +114,20 @@ BENCHMARK(BM_UndoThenRedo)->Unit(benchmark::kMicrosecond);
 
 void BM_GetDrawableNodes(benchmark::State& state) {
     DocumentStore* store = sharedStore(state);
-    if (!store) return;
-    for (auto _ : state) benchmark::DoNotOptimize(store->getDrawableNodes());
+    if (!store)
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->getDrawableNodes());
     state.counters["drawn"] = static_cast<double>(store->getDrawableNodes().size());
 }
 BENCHMARK(BM_GetDrawableNodes)->Unit(benchmark::kMillisecond);
 
 void BM_SelectNodesInRect(benchmark::State& state) {
     DocumentStore* store = sharedStore(state);
-    if (!store) return;
-    for (auto _ : state) store->selectNodesInRect(Bounds{-1e6, -1e6, 2e6, 2e6});
+    if (!store)
+        return;
+    for (auto _ : state)
+        store->selectNodesInRect(Bounds{-1e6, -1e6, 2e6, 2e6});
     state.counters["selected"] = static_cast<double>(store->state().selectedIds.size());
 }
 BENCHMARK(BM_SelectNodesInRect)->Unit(benchmark::kMillisecond);

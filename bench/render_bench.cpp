@@ -7,19 +7,16 @@
 //   python3 ../shared/bench/gen_document.py --nodes 100000 --out /tmp/quorvia-render-100k.quorvia
 //   python3 ../shared/bench/gen_document.py --nodes 10000 --out /tmp/quorvia-render-10k.quorvia
 // Their shapes are spread over the world area (0, 0) to (4000, 3000).
+#include "bench/bench_documents.h"
 #include "editor/canvas/render_scene.h"
-#include "editor/document/document_file.h"
 #include "editor/document/document_store.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace quorvia {
@@ -41,23 +38,11 @@ void ensureApplication() {
     }();
 }
 
-std::string documentPath(const char* variable, const char* fallback) {
-    const char* path = std::getenv(variable);
-    return path ? path : fallback;
-}
-
 // The drawable list of the document's active page; null when the file cannot be read.
 std::unique_ptr<DrawList> loadDrawList(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return nullptr;
-    std::stringstream text;
-    text << file.rdbuf();
-    auto loaded = loadDocumentText(text.str());
-    if (!loaded)
-        return nullptr;
     DocumentStore store;
-    store.loadDocument(std::move(loaded->nodes), loaded->camera, std::move(loaded->assets));
+    if (!bench::loadDocumentFile(store, path))
+        return nullptr;
     return std::make_unique<DrawList>(makeDrawList(store.getDrawableNodes()));
 }
 
@@ -65,10 +50,10 @@ const DrawList* sharedDrawList(benchmark::State& state, bool large) {
     static std::map<bool, std::unique_ptr<DrawList>> lists;
     auto [it, inserted] = lists.try_emplace(large);
     if (inserted)
-        it->second = large ? loadDrawList(documentPath("QUORVIA_BENCH_RENDER_100K",
-                                                       "/tmp/quorvia-render-100k.quorvia"))
-                           : loadDrawList(documentPath("QUORVIA_BENCH_RENDER_10K",
-                                                       "/tmp/quorvia-render-10k.quorvia"));
+        it->second = large ? loadDrawList(bench::documentPath("QUORVIA_BENCH_RENDER_100K",
+                                                              "/tmp/quorvia-render-100k.quorvia"))
+                           : loadDrawList(bench::documentPath("QUORVIA_BENCH_RENDER_10K",
+                                                              "/tmp/quorvia-render-10k.quorvia"));
     if (!it->second)
         state.SkipWithError("no document: run gen_document.py (see the top of this file)");
     return it->second.get();

@@ -63,42 +63,51 @@ Camera startCamera(double zoom) {
     return zoom == 1 ? Camera{0, 0, 1} : Camera{(kWidth - 1000) / 2.0, (kHeight - 750) / 2.0, zoom};
 }
 
-// A frame of the whole view at the zoom's start camera, without chrome.
-RenderInputs frameInputs(const DrawList& scene, double zoom) {
+// A cold frame of the whole document view at the benchmark's zoom, without chrome: its scene,
+// inputs and a surface to draw on. None when the document is missing (the benchmark is
+// skipped).
+struct ColdFrame {
+    std::shared_ptr<const DrawList> scene;
+    double zoom = 1;
     RenderInputs inputs;
-    inputs.width = kWidth;
-    inputs.height = kHeight;
-    inputs.camera = startCamera(zoom);
-    inputs.drawList = &scene;
-    return inputs;
+    QImage surface{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
+};
+std::unique_ptr<ColdFrame> coldFrame(benchmark::State& state) {
+    bench::application();
+    auto frame = std::make_unique<ColdFrame>();
+    frame->scene = documentScene();
+    if (!frame->scene) {
+        skipWithoutDocument(state);
+        return nullptr;
+    }
+    frame->zoom = zoomOf(state);
+    frame->inputs.width = kWidth;
+    frame->inputs.height = kHeight;
+    frame->inputs.camera = startCamera(frame->zoom);
+    frame->inputs.drawList = frame->scene.get();
+    state.SetLabel(zoomLabel(frame->zoom));
+    return frame;
 }
 
 void BM_ColdFrameOneThread(benchmark::State& state) {
-    bench::application();
-    const auto scene = documentScene();
-    if (!scene)
-        return skipWithoutDocument(state);
-    const double zoom = zoomOf(state);
-    QImage surface(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    const RenderInputs inputs = frameInputs(*scene, zoom);
+    const auto frame = coldFrame(state);
+    if (!frame)
+        return;
     for (auto _ : state) {
-        QPainter painter(&surface);
-        renderScene(painter, inputs);
+        QPainter painter(&frame->surface);
+        renderScene(painter, frame->inputs);
     }
-    state.SetLabel(zoomLabel(zoom));
 }
 BENCHMARK(BM_ColdFrameOneThread)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_ColdFrameTiled(benchmark::State& state) {
-    bench::application();
-    const auto scene = documentScene();
-    if (!scene)
-        return skipWithoutDocument(state);
-    const double zoom = zoomOf(state);
-    QImage surface(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    const RenderInputs inputs = frameInputs(*scene, zoom);
+    const auto frame = coldFrame(state);
+    if (!frame)
+        return;
+    QImage& surface = frame->surface;
+    const RenderInputs& inputs = frame->inputs;
     TileRenderer tiles(nullptr);
-    tiles.setScene(scene);
+    tiles.setScene(frame->scene);
     for (auto _ : state) {
         tiles.paintNodeLayer(surface, inputs.camera, 1);
         QPainter painter(&surface);
@@ -113,7 +122,6 @@ void BM_ColdFrameTiled(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["tiles"] = tiles.lastFrame().tilesDrawn;
-    state.SetLabel(zoomLabel(zoom));
 }
 BENCHMARK(BM_ColdFrameTiled)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond);
 

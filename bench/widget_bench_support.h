@@ -4,17 +4,13 @@
 // named by QUORVIA_BENCH_CANVAS_DOCUMENT) loaded into a store as Open does.
 #pragma once
 
+#include "bench/bench_documents.h"
 #include "editor/canvas/picking.h"
-#include "editor/document/document_file.h"
 #include "editor/document/document_store.h"
 
 #include <QApplication>
-#include <cstdlib>
-#include <fstream>
-#include <limits>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace quorvia::bench {
@@ -31,17 +27,8 @@ inline QApplication& application() {
 }
 
 inline bool loadCanvasDocument(DocumentStore& store) {
-    const char* variable = std::getenv("QUORVIA_BENCH_CANVAS_DOCUMENT");
-    std::ifstream file(variable ? variable : "/tmp/g10k.quorvia", std::ios::binary);
-    if (!file)
-        return false;
-    std::stringstream text;
-    text << file.rdbuf();
-    auto loaded = loadDocumentText(text.str());
-    if (!loaded)
-        return false;
-    store.loadDocument(std::move(loaded->nodes), loaded->camera, std::move(loaded->assets));
-    return true;
+    return loadDocumentFile(store,
+                            documentPath("QUORVIA_BENCH_CANVAS_DOCUMENT", "/tmp/g10k.quorvia"));
 }
 
 // A rectangle of the active page that a click at its centre picks, no wider than `maxWidth`

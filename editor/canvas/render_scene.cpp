@@ -43,14 +43,19 @@ double usableBase(const RenderInputs& inputs) {
     return std::isfinite(inputs.baseScale) && inputs.baseScale > 0 ? inputs.baseScale : 1;
 }
 
-// Puts the painter in world units of the camera over a surface `base` device pixels per
-// logical pixel.
-void lookThroughCamera(QPainter& painter, const Camera& camera, double base) {
+// Puts the painter in logical pixels of a surface `base` device pixels per logical pixel,
+// with the renderer's drawing state.
+void lookAtSurface(QPainter& painter, double base) {
     painter.setWorldTransform(QTransform::fromScale(base, base));
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                            QPainter::TextAntialiasing);
     painter.setOpacity(1);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// The same, then in world units of the camera.
+void lookThroughCamera(QPainter& painter, const Camera& camera, double base) {
+    lookAtSurface(painter, base);
     painter.translate(camera.x, camera.y);
     painter.scale(camera.zoom, camera.zoom);
 }
@@ -74,11 +79,10 @@ void renderNodeLayer(QPainter& painter, const RenderInputs& inputs) {
     const double zoom = camera.zoom;
 
     painter.save();
-    lookThroughCamera(painter, camera, base);
-    painter.save();
-    painter.setWorldTransform(QTransform::fromScale(base, base));
+    lookAtSurface(painter, base);
     painter.fillRect(QRectF(0, 0, inputs.width, inputs.height), canvasBackground());
-    painter.restore();
+    painter.translate(camera.x, camera.y);
+    painter.scale(zoom, zoom);
 
     if (const DrawList* list = inputs.drawList) {
         const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;

@@ -27,6 +27,8 @@ public:
     // is present, and its picture is right outside that part.
     const QImage* find(const TileSetting& setting, TileIndex tile);
     bool contains(const TileSetting& setting, TileIndex tile) const;
+    // Whether any tile of the setting is cached.
+    bool holds(const TileSetting& setting) const { return settingNumber(setting) >= 0; }
     void insert(const TileSetting& setting, TileIndex tile, QImage image);
     // The part of a present tile (its own device pixels) that must be drawn again, if any.
     std::optional<QRect> stalePart(const TileSetting& setting, TileIndex tile) const;

@@ -156,12 +156,6 @@ std::vector<QImage> renderTiles(const DrawList& list, const TileSetting& setting
     return out;
 }
 
-QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,
-                  ImageCache* images) {
-    return renderTiles(list, setting, {tile.column, tile.row, tile.column, tile.row}, images)
-        .front();
-}
-
 void renderSceneTiled(QImage& target, const RenderInputs& inputs) {
     const double base =
         std::isfinite(inputs.baseScale) && inputs.baseScale > 0 ? inputs.baseScale : 1;

@@ -50,10 +50,6 @@ std::vector<QImage> renderTiles(const DrawList& list, const TileSetting& setting
 QImage renderTilePart(const DrawList& list, const TileSetting& setting, TileIndex tile,
                       const QRect& pixels, ImageCache* images);
 
-// The part that is one tile of a setting.
-QImage renderTile(const DrawList& list, const TileSetting& setting, TileIndex tile,
-                  ImageCache* images);
-
 // The whole frame of renderScene drawn onto `target` (whose device size is the inputs' size
 // times their base scale): the node layer and pixel grid in tiles on every core, exactly as
 // the canvas draws them, then the chrome.

@@ -358,9 +358,7 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
             repairs.push_back(std::move(job));
         }
     });
-    bool previewAvailable = false;
-    if (shown_ && *shown_ != setting)
-        cache_.forEachOf(*shown_, [&](TileIndex, const QImage&) { previewAvailable = true; });
+    const bool previewAvailable = shown_ && *shown_ != setting && cache_.holds(*shown_);
 
     if (!missing.empty() && previewAvailable) {
         runRepairs(repairs);
