@@ -16,6 +16,34 @@ bool isContainer(const Node& node) {
     return node.type == NodeType::Frame || node.type == NodeType::Group;
 }
 
+// The fields beyond the common ones that the hit test of this type reads.
+void prefetchHitFields(const Node& node) {
+    switch (node.type) {
+    case NodeType::Line:
+        __builtin_prefetch(&node.strokeWidth);
+        __builtin_prefetch(&node.lineStyle);
+        __builtin_prefetch(&node.curveOffsetY);
+        break;
+    case NodeType::Polygon:
+        __builtin_prefetch(&node.sides);
+        break;
+    case NodeType::Star:
+        __builtin_prefetch(&node.starPoints);
+        __builtin_prefetch(&node.innerRadiusRatio);
+        break;
+    case NodeType::Vector:
+        __builtin_prefetch(&node.strokeWidth);
+        __builtin_prefetch(&node.pathPoints);
+        break;
+    case NodeType::Text:
+        __builtin_prefetch(&node.fontSize);
+        __builtin_prefetch(&node.lineHeight);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 std::vector<NodePtr> flattenPageNodes(const OrderedMap<NodePtr>& nodes, std::string_view pageId) {
@@ -46,21 +74,23 @@ std::vector<NodePtr> flattenPageNodes(const OrderedMap<NodePtr>& nodes, std::str
 NodePtr pickNodeAt(std::span<const NodePtr> list, Point worldPoint) {
     NodePtr best;
     double bestArea = 0;
-    // A record spans many cache lines: the fields read here are asked for well ahead, and a
-    // vector's points (a block of their own) once its record has arrived, half as far ahead.
+    // A record spans many cache lines. The lines every hit test reads are asked for well ahead;
+    // once they have arrived the type tells which further fields that hit test needs, and a
+    // vector's points (a block of their own) are asked for last.
     constexpr std::size_t Ahead = 16;
-    constexpr std::size_t PointsAhead = 8;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + Ahead < list.size() && list[i + Ahead]) {
+    constexpr std::size_t FieldsAhead = 8;
+    constexpr std::size_t PointsAhead = 4;
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + Ahead < n && list[i + Ahead]) {
             const Node& ahead = *list[i + Ahead];
             __builtin_prefetch(&ahead.type);
             __builtin_prefetch(&ahead.locked);
-            __builtin_prefetch(&ahead.x);
-            __builtin_prefetch(&ahead.width);
             __builtin_prefetch(&ahead.y2);
-            __builtin_prefetch(&ahead.pathPoints);
         }
-        if (i + PointsAhead < list.size() && list[i + PointsAhead]) {
+        if (i + FieldsAhead < n && list[i + FieldsAhead])
+            prefetchHitFields(*list[i + FieldsAhead]);
+        if (i + PointsAhead < n && list[i + PointsAhead]) {
             const Node& ahead = *list[i + PointsAhead];
             if (ahead.type == NodeType::Vector && ahead.pathPoints && !ahead.pathPoints->empty())
                 __builtin_prefetch(ahead.pathPoints->data());

@@ -122,32 +122,32 @@ using FieldStorage = typename detail::FieldStorageOf<P, T>::type;
     X(x2, "x2", double, Optional, {}, Early)                                                       \
     X(y2, "y2", double, Optional, {}, Early)                                                       \
     X(fill, "fill", std::string, Optional, {}, Early)                                              \
-    X(fillGradient, "fillGradient", FillGradient, Optional, {}, Early)                             \
+    X(fillGradient, "fillGradient", FillGradient, Optional, {}, Late)                              \
     X(stroke, "stroke", std::string, Optional, {}, Early)                                          \
     X(strokeWidth, "strokeWidth", double, Optional, {}, Early)                                     \
     X(cornerRadius, "cornerRadius", double, Optional, {}, Early)                                   \
-    X(effects, "effects", Effects, Optional, {}, Early)                                            \
+    X(effects, "effects", Effects, Optional, {}, Late)                                             \
     X(sides, "sides", double, Optional, {}, Early)                                                 \
     X(starPoints, "points", double, Optional, {}, Early)                                           \
     X(innerRadiusRatio, "innerRadiusRatio", double, Optional, {}, Early)                           \
     X(pathPoints, "points", std::vector<VectorPoint>, Optional, {}, Early)                         \
     X(closed, "closed", bool, Optional, {}, Early)                                                 \
-    X(src, "src", std::string, Optional, {}, Early)                                                \
-    X(naturalWidth, "naturalWidth", double, Optional, {}, Early)                                   \
-    X(naturalHeight, "naturalHeight", double, Optional, {}, Early)                                 \
+    X(src, "src", std::string, Optional, {}, Late)                                                 \
+    X(naturalWidth, "naturalWidth", double, Optional, {}, Late)                                    \
+    X(naturalHeight, "naturalHeight", double, Optional, {}, Late)                                  \
     X(lineStyle, "lineStyle", std::string, Optional, {}, Early)                                    \
-    X(lineDash, "lineDash", std::string, Optional, {}, Early)                                      \
-    X(startEndpoint, "startEndpoint", std::string, Optional, {}, Early)                            \
-    X(endEndpoint, "endEndpoint", std::string, Optional, {}, Early)                                \
-    X(startAnchor, "startAnchor", std::string, Optional, {}, Early)                                \
-    X(endAnchor, "endAnchor", std::string, Optional, {}, Early)                                    \
+    X(lineDash, "lineDash", std::string, Optional, {}, Late)                                       \
+    X(startEndpoint, "startEndpoint", std::string, Optional, {}, Late)                             \
+    X(endEndpoint, "endEndpoint", std::string, Optional, {}, Late)                                 \
+    X(startAnchor, "startAnchor", std::string, Optional, {}, Late)                                 \
+    X(endAnchor, "endAnchor", std::string, Optional, {}, Late)                                     \
     X(curveOffsetX, "curveOffsetX", double, Optional, {}, Early)                                   \
     X(curveOffsetY, "curveOffsetY", double, Optional, {}, Early)                                   \
     X(text, "text", std::string, Optional, {}, Early)                                              \
     X(fontSize, "fontSize", double, Optional, {}, Early)                                           \
-    X(fontFamily, "fontFamily", std::string, Optional, {}, Early)                                  \
-    X(fontWeight, "fontWeight", double, Optional, {}, Early)                                       \
-    X(textAlign, "textAlign", std::string, Optional, {}, Early)                                    \
+    X(fontFamily, "fontFamily", std::string, Optional, {}, Late)                                   \
+    X(fontWeight, "fontWeight", double, Optional, {}, Late)                                        \
+    X(textAlign, "textAlign", std::string, Optional, {}, Late)                                     \
     X(lineHeight, "lineHeight", double, Optional, {}, Early)                                       \
     X(overrides, "overrides", Overrides, Optional, {}, Early)
 

@@ -64,10 +64,10 @@ Node text(std::string content, double x, double y, double fontSize, std::string 
                 .fill = "#FFFFFF",
                 .text = std::move(content),
                 .fontSize = fontSize,
+                .lineHeight = 1.5,
                 .fontFamily = "Inter, sans-serif",
                 .fontWeight = 400,
-                .textAlign = std::move(align),
-                .lineHeight = 1.5};
+                .textAlign = std::move(align)};
 }
 
 Node line(Point start, Point end, double width = 2, std::string dash = "solid") {
