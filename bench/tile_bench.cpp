@@ -125,6 +125,46 @@ void BM_ColdFrameTiled(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdFrameTiled)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// The 100,000-node document (`gen_document.py --nodes 100000 --out
+// /tmp/quorvia-render-100k.quorvia`, or the file named by QUORVIA_BENCH_RENDER_100K) at zoom 4:
+// a cold frame as the canvas draws it on arriving at one of nine places, the centres of a
+// 3 × 3 split of its 4000 × 3000 area (argument 0..8).
+void BM_ColdFrameTiled100kZoom4(benchmark::State& state) {
+    bench::application();
+    static const std::shared_ptr<const DrawList> scene = []() -> std::shared_ptr<const DrawList> {
+        DocumentStore store;
+        if (!bench::loadDocumentFile(store,
+                                     bench::documentPath("QUORVIA_BENCH_RENDER_100K",
+                                                         "/tmp/quorvia-render-100k.quorvia")))
+            return nullptr;
+        return std::make_shared<const DrawList>(makeDrawList(store.getDrawableNodes()));
+    }();
+    if (!scene) {
+        state.SkipWithError("no document: run gen_document.py --nodes 100000 --out "
+                            "/tmp/quorvia-render-100k.quorvia");
+        return;
+    }
+    const auto place = state.range(0);
+    const double cx = 4000 * (1 + 2 * static_cast<double>(place % 3)) / 6;
+    const double cy = 3000 * (1 + 2 * static_cast<double>(place / 3)) / 6;
+    const Camera camera{kWidth / 2.0 - cx * 4, kHeight / 2.0 - cy * 4, 4};
+    QImage surface(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    TileRenderer tiles(nullptr);
+    tiles.setScene(scene);
+    for (auto _ : state) {
+        tiles.paintNodeLayer(surface, camera, 1);
+        state.PauseTiming();
+        tiles.waitForBackground();
+        QApplication::processEvents();
+        tiles.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ColdFrameTiled100kZoom4)
+    ->DenseRange(0, 8)
+    ->ArgName("place")
+    ->Unit(benchmark::kMillisecond);
+
 // The real canvas over the loaded document, shown offscreen.
 struct CanvasScene {
     DocumentStore store;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace quorvia {
 namespace {
@@ -20,6 +21,8 @@ constexpr double kFlattenScale = 16;
 // depends on the outline alone, not on the area drawn, so a tile and a whole view draw every
 // outline the same way and their pixels agree.
 constexpr double kCutPixels = 1024;
+// Stands for "everywhere" where a transform cannot be turned around.
+constexpr double kHuge = 1e300;
 
 // Cuts the polygon to the side of one edge where `inside` holds; `cross` finds where a segment
 // meets the edge.
@@ -63,9 +66,12 @@ bool overlaps(const QRectF& a, const QRectF& b) {
 }
 
 // The dashes of a dashed pen along the path, one open subpath each, in the path's units;
-// `scale` is device pixels per unit. None when the pattern cannot be laid out here: it has no
+// `scale` is device pixels per unit. The pattern starts the pen's dash offset into itself.
+// Dashes on parts of the path wholly outside `keep` (in the path's units) are left out; their
+// place in the pattern still counts. None when the pattern cannot be laid out here: it has no
 // length, or it is so fine that there would be more dashes than pixels to show them.
-std::optional<QPainterPath> dashesOf(const QPainterPath& path, const QPen& pen, double scale) {
+std::optional<QPainterPath> dashesOf(const QPainterPath& path, const QPen& pen, double scale,
+                                     const QRectF& keep) {
     constexpr double kMaxDashes = 20000;
     const QList<qreal> pattern = pen.dashPattern();
     const double width = pen.widthF();
@@ -89,6 +95,12 @@ std::optional<QPainterPath> dashesOf(const QPainterPath& path, const QPen& pen, 
     if (!std::isfinite(length) || length / period * pattern.size() > kMaxDashes)
         return std::nullopt;
 
+    double offset = std::fmod(pen.dashOffset() * width, period);
+    if (!std::isfinite(offset))
+        offset = 0;
+    if (offset < 0)
+        offset += period;
+
     QPainterPath dashes;
     for (const QPolygonF& fineLine : polygons) {
         const QPolygonF line = back.map(fineLine);
@@ -97,25 +109,41 @@ std::optional<QPainterPath> dashesOf(const QPainterPath& path, const QPen& pen, 
         qsizetype index = 0;
         double left = pattern[0] * width; // of the current dash or gap
         bool on = true;
+        const auto step = [&] {
+            on = !on;
+            index = (index + 1) % pattern.size();
+            left = pattern[index] * width;
+        };
+        for (double skip = offset; skip > 0;) {
+            if (skip < left) {
+                left -= skip;
+                break;
+            }
+            skip -= left;
+            step();
+        }
         dashes.moveTo(line[0]);
         for (qsizetype i = 1; i < line.size(); ++i) {
             const QPointF a = line[i - 1];
             const QPointF b = line[i];
             const double segment = QLineF(a, b).length();
+            const bool shown = overlaps(keep, QRectF(a, b).normalized());
+            if (shown && dashes.currentPosition() != a)
+                dashes.moveTo(a);
             double at = 0;
             while (segment - at > left) {
                 at += left;
-                const QPointF p = a + (b - a) * (at / segment);
-                if (on)
-                    dashes.lineTo(p);
-                else
-                    dashes.moveTo(p);
-                on = !on;
-                index = (index + 1) % pattern.size();
-                left = pattern[index] * width;
+                if (shown) {
+                    const QPointF p = a + (b - a) * (at / segment);
+                    if (on)
+                        dashes.lineTo(p);
+                    else
+                        dashes.moveTo(p);
+                }
+                step();
             }
             left -= segment - at;
-            if (on)
+            if (on && shown)
                 dashes.lineTo(b);
         }
     }
@@ -196,14 +224,36 @@ void fillRectInView(QPainter& painter, const QRectF& rect, const QBrush& brush,
     painter.setWorldTransform(world);
 }
 
-void strokeInView(QPainter& painter, const QPainterPath& path, const QPen& pen,
-                  const QRectF& limit) {
+namespace {
+
+// The part [t0, t1] of the segment a → b that lies in the rectangle; none when it misses.
+std::optional<std::pair<double, double>> segmentInside(QPointF a, QPointF b, const QRectF& r) {
+    double t0 = 0;
+    double t1 = 1;
+    // Keeps the t where p·t <= q.
+    const auto keep = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    if (!keep(-dx, a.x() - r.left()) || !keep(dx, r.right() - a.x()) ||
+        !keep(-dy, a.y() - r.top()) || !keep(dy, r.bottom() - a.y()))
+        return std::nullopt;
+    return std::pair{t0, t1};
+}
+
+// Strokes the path as it stands; `reach` is how far the stroke spreads from it, `keep` the
+// limit in the path's units grown by that reach.
+void strokeWhole(QPainter& painter, const QPainterPath& path, const QPen& pen, const QRectF& limit,
+                 double reach, const QRectF& keep) {
     const QTransform world = painter.worldTransform();
-    const double width = pen.widthF();
-    const bool mitred = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
-    const double reach = width / 2 *
-                         std::max({1.0, mitred ? pen.miterLimit() * 2 : 1.0,
-                                   pen.capStyle() == Qt::SquareCap ? 1.5 : 1.0});
     const QRectF box =
         world.mapRect(path.controlPointRect().adjusted(-reach, -reach, reach, reach));
     if (!overlaps(limit, box))
@@ -216,7 +266,7 @@ void strokeInView(QPainter& painter, const QPainterPath& path, const QPen& pen,
         }
         // Qt lays dashes out afresh within each area it draws into, so a pattern would start
         // over at every tile: the dashes are laid out here along the whole path, then stroked.
-        if (const auto dashes = dashesOf(path, pen, scale)) {
+        if (const auto dashes = dashesOf(path, pen, scale, keep)) {
             QPen solid(pen);
             solid.setStyle(Qt::SolidLine);
             painter.strokePath(*dashes, solid);
@@ -228,6 +278,46 @@ void strokeInView(QPainter& painter, const QPainterPath& path, const QPen& pen,
     if (scale > 0 && std::isfinite(scale))
         stroker.setCurveThreshold(kFlatness / scale);
     fillInView(painter, stroker.createStroke(path), pen.brush(), limit);
+}
+
+} // namespace
+
+void strokeInView(QPainter& painter, const QPainterPath& path, const QPen& pen,
+                  const QRectF& limit) {
+    const QTransform world = painter.worldTransform();
+    const double width = pen.widthF();
+    const bool mitred = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+    const double reach = width / 2 *
+                         std::max({1.0, mitred ? pen.miterLimit() * 2 : 1.0,
+                                   pen.capStyle() == Qt::SquareCap ? 1.5 : 1.0});
+    bool invertible = false;
+    const QTransform toPath = world.inverted(&invertible);
+    if (!invertible) {
+        strokeWhole(painter, path, pen, limit, reach, QRectF(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge));
+        return;
+    }
+    const QRectF keep = toPath.mapRect(limit).adjusted(-reach, -reach, reach, reach);
+    // A straight stroke is first cut to the limit, so a line far longer than the view costs
+    // what its visible part costs. The cut ends, caps included, lie outside the limit, and the
+    // dash pattern keeps its place along the whole line.
+    if (path.elementCount() == 2 && path.elementAt(0).isMoveTo() && path.elementAt(1).isLineTo()) {
+        const QPointF a = path.elementAt(0);
+        const QPointF b = path.elementAt(1);
+        const auto inside = segmentInside(a, b, keep);
+        if (!inside)
+            return;
+        if (inside->first > 0 || inside->second < 1) {
+            QPainterPath part(a + (b - a) * inside->first);
+            part.lineTo(a + (b - a) * inside->second);
+            QPen shifted(pen);
+            if (pen.style() != Qt::SolidLine && width > 0)
+                shifted.setDashOffset(pen.dashOffset() +
+                                      inside->first * QLineF(a, b).length() / width);
+            strokeWhole(painter, part, shifted, limit, reach, keep);
+            return;
+        }
+    }
+    strokeWhole(painter, path, pen, limit, reach, keep);
 }
 
 } // namespace quorvia
