@@ -389,6 +389,29 @@ TEST(RenderScene, DashedLineDashesItsStrokedMarkerToo) {
     EXPECT_LT(dashedInk, solidInk);
 }
 
+TEST(RenderScene, DashesOfALineReachingFarOutOfViewKeepTheirPlaceAlongIt) {
+    // Dashes of 10 on, 6 off, counted from the line's start 80,000 units (5,000 periods) away.
+    // Points 5 units into a period lie mid-dash, points 13 units in mid-gap.
+    struct Case {
+        const char* name;
+        Point start;
+        Point end;
+        int dashX;
+        int gapX;
+    };
+    const Case cases[] = {
+        {"starting far left", {-79990, 75}, {80190, 75}, 15, 23},
+        {"starting far right", {80190, 75}, {-79990, 75}, 185, 177},
+        {"starting in view", {10, 75}, {80190, 75}, 15, 23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = renderNodes({line(c.start, c.end, 2, "dashed")});
+        expectPixel(image, c.dashX, 75, kWhite, 10);
+        expectPixel(image, c.gapX, 75, kBackground, 10);
+    }
+}
+
 // Draws the scene into a 120 × 90 view and again with all of it in view, and compares the
 // view's pixels: the largest channel difference and how many pixels differ at all.
 struct ViewComparison {
