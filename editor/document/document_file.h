@@ -2,11 +2,14 @@
 #pragma once
 
 #include "editor/document/document.h"
+#include "editor/document/json_writer.h"
+#include "editor/document/padded_text.h"
 
 #include <expected>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace simdjson::dom {
 class element;
@@ -38,12 +41,15 @@ public:
 
 private:
     friend std::expected<ParsedDocument, std::string> parseDocument(std::string_view text);
+    friend std::expected<ParsedDocument, std::string> parseDocument(const PaddedText& text);
     struct Impl;
     explicit ParsedDocument(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
 std::expected<ParsedDocument, std::string> parseDocument(std::string_view text);
+// The same without copying the text first.
+std::expected<ParsedDocument, std::string> parseDocument(const PaddedText& text);
 
 // The file's styles and components; styles fall back to the defaults when the file has none.
 Assets readDocumentAssets(const ParsedDocument& parsed);
@@ -63,9 +69,29 @@ struct LoadedDocument {
     std::string name;
 };
 std::expected<LoadedDocument, std::string> loadDocumentText(std::string_view text);
+// The same for a text already padded; the text is let go as soon as it is parsed.
+std::expected<LoadedDocument, std::string> loadDocumentText(PaddedText text);
 
 // The document as .quorvia text: version 2, two-space indentation, no final line break.
 std::string serializeDocument(const Document& document, std::string_view name);
+
+// The same text as consecutive pieces: a large document's nodes are written in runs on several
+// threads, and the pieces are copied once, straight into wherever the text is kept.
+class DocumentText {
+public:
+    std::size_t size() const;
+    // Copies the text to `out`, which has room for size() bytes (on several threads when long).
+    void copyTo(char* out) const;
+
+private:
+    friend DocumentText writeDocumentText(const Document& document, std::string_view name,
+                                          std::size_t runs);
+    std::vector<TextBuffer> pieces_;
+};
+// `runs` is the number of threads that write the nodes, each a share of them in map order; 0
+// picks it from the number of nodes and of cores. The text is the same for any number.
+DocumentText writeDocumentText(const Document& document, std::string_view name,
+                               std::size_t runs = 0);
 
 // The path, with ".quorvia" added unless it already ends so (in any case).
 std::string ensureExtension(std::string_view path);

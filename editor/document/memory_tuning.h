@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
+
 namespace quorvia {
 
 // Tells the C allocator to keep freed blocks for reuse instead of handing them back to the
 // system at once. Walks over a large document allocate and free index arrays of several
 // megabytes on every click and frame; returned to the system, each reuse pays for its pages
-// again in faults, which costs more than the walk itself. Call once at start-up.
+// again in faults, which costs more than the walk itself. Also gives the main heap a first
+// stretch advised as huge pages, for the same reason: reading a large document makes hundreds
+// of thousands of small blocks. Call once at start-up.
 void keepFreedMemoryForReuse();
+
+// Asks for huge pages over the 2 MB-aligned part of [start, start + bytes). Meant for large
+// buffers not touched yet: each 2 MB then costs one page fault instead of 512. Only advice:
+// where transparent huge pages are off nothing changes.
+void adviseHugePages(const void* start, std::size_t bytes);
 
 } // namespace quorvia

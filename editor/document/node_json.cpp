@@ -5,9 +5,11 @@
 #include "editor/document/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <rapidjson/reader.h>
 #include <simdjson.h>
+#include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -243,21 +245,67 @@ struct FieldReader {
     void (*patch)(element, NodePatch&);
 };
 
-// Known keys → the readers of the fields stored under them (two for "points").
-const std::unordered_map<std::string_view, std::vector<FieldReader>>& readersByKey() {
-    static const auto table = [] {
-        std::unordered_map<std::string_view, std::vector<FieldReader>> readers;
+// The readers of the fields stored under one key: one, or two for "points".
+struct KeyReaders {
+    std::string_view key;
+    std::array<FieldReader, 2> readers{};
+    std::uint8_t count = 0;
+};
+
+// Known keys → their readers: an open-addressing table with room to spare, so that a lookup,
+// done for every member of every node read, is one short hash and mostly one comparison.
+class ReaderTable {
+public:
+    ReaderTable() {
         forEachNodeField([&](auto field) {
             using Field = decltype(field);
-            readers[field.key].push_back({&readNodeField<Field>, &readPatchField<Field>});
+            KeyReaders& slot = slotFor(field.key);
+            if (slot.count == slot.readers.size())
+                throw std::logic_error("too many node fields share a JSON key");
+            slot.key = field.key;
+            slot.readers[slot.count++] = {&readNodeField<Field>, &readPatchField<Field>};
         });
-        return readers;
-    }();
+    }
+
+    // Null for a key no field is stored under.
+    const KeyReaders* find(std::string_view key) const {
+        for (std::size_t i = hashOf(key);; i = (i + 1) & Mask) {
+            const KeyReaders& slot = slots_[i];
+            if (slot.count == 0)
+                return nullptr;
+            if (slot.key == key)
+                return &slot;
+        }
+    }
+
+private:
+    static constexpr std::size_t Size = 256; // a power of two, several times the key count
+    static constexpr std::size_t Mask = Size - 1;
+
+    static std::size_t hashOf(std::string_view key) {
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (const char c : key)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash & Mask;
+    }
+
+    KeyReaders& slotFor(std::string_view key) {
+        for (std::size_t i = hashOf(key);; i = (i + 1) & Mask) {
+            if (slots_[i].count == 0 || slots_[i].key == key)
+                return slots_[i];
+        }
+    }
+
+    std::array<KeyReaders, Size> slots_{};
+};
+
+const ReaderTable& readersByKey() {
+    static const ReaderTable table;
     return table;
 }
 
 bool isKnownKey(std::string_view key) {
-    return readersByKey().contains(key);
+    return readersByKey().find(key) != nullptr;
 }
 
 template <class Writer> void writeElement(Writer& writer, element value);
@@ -283,13 +331,13 @@ bool readPatchInto(element value, NodePatch& patch) {
         return false;
     const auto& readers = readersByKey();
     forEachMember(value, [&](std::string_view key, element member) {
-        const auto found = readers.find(key);
-        if (found == readers.end()) {
+        const KeyReaders* found = readers.find(key);
+        if (!found) {
             keepRaw(patch.extra, key, member);
             return;
         }
-        for (const auto& reader : found->second)
-            reader.patch(member, patch);
+        for (std::uint8_t i = 0; i < found->count; ++i)
+            found->readers[i].patch(member, patch);
     });
     return true;
 }
@@ -473,32 +521,42 @@ template <class Writer> void writeValue(Writer& writer, const Overrides& overrid
 }
 
 // Keys that more than one field is stored under: only one of those fields may be written.
+// There are very few such keys, so a node keeps its claims in place without allocating.
 class KeyClaims {
 public:
     bool claim(std::string_view key) {
-        if (!sharedKeys().contains(key))
+        const auto& shared = sharedKeys();
+        const auto found = std::find(shared.begin(), shared.end(), key);
+        if (found == shared.end())
             return true;
-        if (std::find(claimed_.begin(), claimed_.end(), key) != claimed_.end())
+        const auto bit = std::uint64_t{1} << static_cast<unsigned>(found - shared.begin());
+        if (claimed_ & bit)
             return false;
-        claimed_.push_back(key);
+        claimed_ |= bit;
         return true;
     }
 
 private:
-    static const std::unordered_set<std::string_view>& sharedKeys() {
+    static const std::vector<std::string_view>& sharedKeys() {
         static const auto keys = [] {
-            std::unordered_set<std::string_view> seen;
-            std::unordered_set<std::string_view> shared;
+            std::vector<std::string_view> seen;
+            std::vector<std::string_view> shared;
             forEachNodeField([&](auto field) {
-                if (!seen.insert(field.key).second)
-                    shared.insert(field.key);
+                if (std::find(seen.begin(), seen.end(), field.key) == seen.end()) {
+                    seen.push_back(field.key);
+                } else if (std::find(shared.begin(), shared.end(), field.key) == shared.end()) {
+                    shared.push_back(field.key);
+                }
             });
+            // One bit per shared key below.
+            if (shared.size() > 64)
+                throw std::logic_error("too many node fields share a JSON key");
             return shared;
         }();
         return keys;
     }
 
-    std::vector<std::string_view> claimed_;
+    std::uint64_t claimed_ = 0;
 };
 
 template <class Writer> void writeExtra(Writer& writer, const std::vector<RawMember>& extra) {
@@ -519,20 +577,27 @@ template <class Writer> void writeExtra(Writer& writer, const std::vector<RawMem
 // ---------------------------------------------------------------------------------------------
 // Public readers
 
-std::optional<Node> readNode(element value) {
-    if (!value.is_object())
-        return std::nullopt;
-    Node node;
+bool readNodeInto(element value, Node& node) {
+    simdjson::dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS)
+        return false;
     const auto& readers = readersByKey();
-    forEachMember(value, [&](std::string_view key, element member) {
-        const auto found = readers.find(key);
-        if (found == readers.end()) {
-            keepRaw(node.extra, key, member);
-            return;
+    for (const auto member : object) {
+        const KeyReaders* found = readers.find(member.key);
+        if (!found) {
+            keepRaw(node.extra, member.key, member.value);
+            continue;
         }
-        for (const auto& reader : found->second)
-            reader.node(member, node);
-    });
+        for (std::uint8_t i = 0; i < found->count; ++i)
+            found->readers[i].node(member.value, node);
+    }
+    return true;
+}
+
+std::optional<Node> readNode(element value) {
+    Node node;
+    if (!readNodeInto(value, node))
+        return std::nullopt;
     return node;
 }
 
@@ -637,8 +702,7 @@ OrderedMap<NodePtr> readNodeMap(element value) {
 // Public writers
 
 template <class Writer> void writeNumber(Writer& writer, double value) {
-    const auto text = formatNumber(value);
-    writer.RawValue(text.data(), text.size(), rapidjson::kNumberType);
+    writer.Number(value);
 }
 
 template <class Writer> void writeNode(Writer& writer, const Node& node) {

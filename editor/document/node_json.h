@@ -2,13 +2,11 @@
 #pragma once
 
 #include "editor/document/document.h"
+#include "editor/document/json_writer.h"
 #include "editor/document/node.h"
 
 #include <cstdint>
 #include <optional>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <string>
 
 namespace simdjson::dom {
@@ -20,32 +18,31 @@ namespace quorvia {
 // JSON of the document's records. Reading takes parsed simdjson values and never fails on
 // content: a known field holding the wrong JSON type is treated as absent (a field every node
 // has falls back to its default), keys this version does not know are kept. Writing drives a
-// RapidJSON writer straight from the records, numbers through formatNumber, absent fields
+// JsonWriter straight from the records, numbers through the one number writer, absent fields
 // left out.
 
 // Compact output (the clipboard) and two-space indented output (the file).
-using CompactJsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-using PrettyJsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
-inline constexpr unsigned kJsonIndent = 2;
-
-enum class JsonLayout : std::uint8_t { Compact, Pretty };
+using CompactJsonWriter = JsonWriter<JsonLayout::Compact>;
+using PrettyJsonWriter = JsonWriter<JsonLayout::Pretty>;
 
 // Runs write(writer) on a writer of the given layout and returns the text.
 template <class WriteFn> std::string toJsonText(JsonLayout layout, WriteFn&& write) {
-    rapidjson::StringBuffer buffer;
+    TextBuffer buffer;
     if (layout == JsonLayout::Pretty) {
         PrettyJsonWriter writer(buffer);
-        writer.SetIndent(' ', kJsonIndent);
         write(writer);
     } else {
         CompactJsonWriter writer(buffer);
         write(writer);
     }
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return std::string(buffer.view());
 }
 
 // Each reader gives nothing when the value is not a JSON object.
 std::optional<Node> readNode(simdjson::dom::element value);
+// The same into a node made by the caller, which must be a default Node; false, and the node
+// untouched, when the value is not an object.
+bool readNodeInto(simdjson::dom::element value, Node& node);
 // A JSON null marks a removed field; a field with any other wrong type is left alone.
 std::optional<NodePatch> readNodePatch(simdjson::dom::element value);
 std::optional<ColorStyle> readColorStyle(simdjson::dom::element value);

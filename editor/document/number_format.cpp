@@ -3,18 +3,28 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace quorvia {
 
-std::string formatNumber(double value) {
-    if (!std::isfinite(value))
-        return "null";
-    if (value == 0)
-        return "0";
+char* writeNumberText(char* out, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(out, "null", 4);
+        return out + 4;
+    }
+    if (value == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    // Whole numbers below 2^53 are most of a document's numbers. Every integer there is a
+    // double of its own, so its shortest round-trip digits are its plain digits.
+    constexpr double ExactIntegers = 9007199254740992.0; // 2^53
+    if (std::fabs(value) < ExactIntegers && std::trunc(value) == value)
+        return std::to_chars(out, out + MaxNumberLength, static_cast<std::int64_t>(value)).ptr;
 
     // Shortest round-trip digits in the form d[.ddd]e±x; the layout is rebuilt from the digits
-    // and the exponent. Writing goes to a fixed buffer: this runs for every number of a file.
+    // and the exponent.
     char scientific[32];
     const auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
                                        std::chars_format::scientific);
@@ -29,15 +39,14 @@ std::string formatNumber(double value) {
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), written.ptr, exponent);
     const int n = exponent + 1; // the decimal point sits after n digits
 
-    char out[48];
-    int length = 0;
+    char* at = out;
     const auto put = [&](const char* text, int count) {
-        std::memcpy(out + length, text, static_cast<std::size_t>(count));
-        length += count;
+        std::memcpy(at, text, static_cast<std::size_t>(count));
+        at += count;
     };
     const auto zeros = [&](int count) {
-        std::memset(out + length, '0', static_cast<std::size_t>(count));
-        length += count;
+        std::memset(at, '0', static_cast<std::size_t>(count));
+        at += count;
     };
     if (value < 0)
         put("-", 1);
@@ -59,10 +68,14 @@ std::string formatNumber(double value) {
             put(digits + 1, k - 1);
         }
         put(n - 1 < 0 ? "e-" : "e+", 2);
-        const auto tail = std::to_chars(out + length, out + sizeof out, n - 1 < 0 ? 1 - n : n - 1);
-        length = static_cast<int>(tail.ptr - out);
+        at = std::to_chars(at, out + MaxNumberLength, n - 1 < 0 ? 1 - n : n - 1).ptr;
     }
-    return std::string(out, static_cast<std::size_t>(length));
+    return at;
+}
+
+std::string formatNumber(double value) {
+    char text[MaxNumberLength];
+    return std::string(text, writeNumberText(text, value));
 }
 
 } // namespace quorvia

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace quorvia {
@@ -12,5 +13,11 @@ namespace quorvia {
 // "100000", "123456789012345680000"), exponent form outside it ("1e+21", "1.5e-7").
 // NaN and the infinities are not JSON numbers and give "null".
 std::string formatNumber(double value);
+
+// The longest text formatNumber gives ("-1.2345678901234567e-308" and the like), in bytes.
+inline constexpr std::size_t MaxNumberLength = 32;
+
+// The same text written at `out`, which has room for MaxNumberLength bytes; returns its end.
+char* writeNumberText(char* out, double value);
 
 } // namespace quorvia

@@ -15,7 +15,7 @@ void store(KeyValueStorage& storage, const std::vector<std::string>& paths) {
     storage.set(RecentFilesKey, toJsonText(JsonLayout::Compact, [&](auto& writer) {
                     writer.StartArray();
                     for (const auto& path : paths)
-                        writer.String(path.data(), static_cast<rapidjson::SizeType>(path.size()));
+                        writer.String(path.data(), static_cast<unsigned>(path.size()));
                     writer.EndArray();
                 }));
 }

@@ -4,6 +4,7 @@
 #include "editor/document/document_file.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/document/memory_tuning.h"
 #include "editor/document/recent_files.h"
 #include "editor/ui/host_services.h"
 #include "editor/ui/ui_store.h"
@@ -15,7 +16,8 @@
 namespace quorvia::ui {
 
 QCoro::Task<bool> confirmDiscardChanges(EditorContext context) {
-    if (!context.file.state().dirty) co_return true;
+    if (!context.file.state().dirty)
+        co_return true;
     const bool ok = co_await confirm(context.channel, QString::fromUtf8(DiscardChangesQuestion));
     co_return ok;
 }
@@ -24,7 +26,8 @@ QCoro::Task<bool> newDocument(EditorContext context) {
     // Awaited into a variable: g++ 12 mishandles the awaiter's lifetime when co_await sits
     // inside a condition.
     const bool discard = co_await confirmDiscardChanges(context);
-    if (!discard) co_return false;
+    if (!discard)
+        co_return false;
     context.document.resetDocument();
     context.file.resetToUntitled();
     co_return true;
@@ -49,8 +52,26 @@ void openFailed(EditorContext context, const QString& path, const QString& error
                          ToastVariant::Error);
 }
 
-std::string serializeOffThread(const Document& document, const std::string& name) {
-    return serializeDocument(document, name);
+// The file's bytes, written straight from the document's text pieces; runs off the interface
+// thread, where the pieces are also freed.
+QByteArray documentBytes(const Document& document, const std::string& name) {
+    const DocumentText text = writeDocumentText(document, name);
+    QByteArray bytes(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    adviseHugePages(bytes.data(), text.size());
+    text.copyTo(bytes.data());
+    return bytes;
+}
+
+// What a document being replaced holds on to: tens of thousands of records for a large one.
+struct Replaced {
+    Document document;
+    std::vector<HistorySnapshot> past;
+    std::vector<HistorySnapshot> future;
+};
+
+// Lets go of `replaced` on a worker thread, so freeing its records never holds up a frame.
+void releaseElsewhere(Replaced replaced) {
+    [[maybe_unused]] auto released = QtConcurrent::run([held = std::move(replaced)] {});
 }
 
 } // namespace
@@ -58,12 +79,17 @@ std::string serializeOffThread(const Document& document, const std::string& name
 QCoro::Task<bool> saveToPath(EditorContext context, QString path, QString name,
                              SaveOptions options) {
     // Records are immutable, so this copy is the document as it is now, taken in constant time.
-    const Document captured = context.document.state().document;
+    // It goes with the work, so that the last hold on records dropped meanwhile is let go there.
+    Document captured = context.document.state().document;
     const auto revision = context.file.state().revision;
-    auto serializing = QtConcurrent::run(&serializeOffThread, captured, name.toStdString());
-    const std::string text = co_await serializing;
-
-    QByteArray bytes = QByteArray::fromStdString(text);
+    auto serializing =
+        QtConcurrent::run([document = std::move(captured), text = name.toStdString()] {
+            return documentBytes(document, text);
+        });
+    co_await serializing;
+    // Taken out of the future, so that the write service holds the only reference and frees the
+    // bytes on its worker once they are on disk.
+    QByteArray bytes = serializing.takeResult();
     const auto written = co_await writeTextFile(context.channel, path, std::move(bytes));
     if (!written) {
         saveFailed(context, written.error());
@@ -71,7 +97,8 @@ QCoro::Task<bool> saveToPath(EditorContext context, QString path, QString name,
     }
     addRecentFile(context.storage, path.toStdString());
     context.file.markSavedAt(path.toStdString(), name.toStdString(), revision);
-    if (!options.silent) context.ui.showToast("Saved");
+    if (!options.silent)
+        context.ui.showToast("Saved");
     co_return true;
 }
 
@@ -95,10 +122,12 @@ QCoro::Task<bool> saveDocumentAs(EditorContext context) {
     // Arguments are named values: g++ 12 destroys brace-built temporaries in a co_await twice.
     const std::vector<FileFilter> filters{documentFilter()};
     const auto chosen = co_await saveDialog(context.channel, defaultPath, filters);
-    if (!chosen || !chosen->has_value()) co_return false;
+    if (!chosen || !chosen->has_value())
+        co_return false;
     const std::string path = ensureExtension(chosen->value().toStdString());
     std::string name = displayNameOfPath(path);
-    if (name.empty()) name = context.file.state().fileName;
+    if (name.empty())
+        name = context.file.state().fileName;
     const SaveOptions shown;
     const bool saved = co_await saveToPath(context, QString::fromStdString(path),
                                            QString::fromStdString(name), shown);
@@ -107,34 +136,41 @@ QCoro::Task<bool> saveDocumentAs(EditorContext context) {
 
 QCoro::Task<bool> openDocument(EditorContext context, std::optional<QString> path) {
     const bool discard = co_await confirmDiscardChanges(context);
-    if (!discard) co_return false;
+    if (!discard)
+        co_return false;
     if (!path) {
         const std::vector<FileFilter> filters{documentFilter()};
         const auto picked = co_await openDialog(context.channel, filters);
-        if (!picked || !picked->has_value()) co_return false;
+        if (!picked || !picked->has_value())
+            co_return false;
         path = picked->value();
     }
     const QString chosen = *path;
 
-    const auto read = co_await readTextFile(context.channel, chosen);
+    auto read = co_await readTextFile(context.channel, chosen);
     if (!read) {
         openFailed(context, chosen, read.error());
         co_return false;
     }
-    auto loading = QtConcurrent::run(
-        [bytes = read->bytes] {
-            return loadDocumentText(
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        });
-    auto loaded = co_await loading;
+    // The text moves into the work and is freed there.
+    auto loading = QtConcurrent::run([bytes = std::move(read->bytes)] {
+        return loadDocumentText(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    });
+    co_await loading;
+    auto loaded = loading.takeResult();
     if (!loaded) {
         openFailed(context, chosen, QString::fromStdString(loaded.error()));
         co_return false;
     }
     std::string name = loaded->name;
-    if (name.empty()) name = displayNameOfPath(chosen.toStdString());
+    if (name.empty())
+        name = displayNameOfPath(chosen.toStdString());
+    const DocumentState& before = context.document.state();
+    Replaced replaced{before.document, before.past, before.future};
     context.document.loadDocument(std::move(loaded->nodes), loaded->camera,
                                   std::move(loaded->assets));
+    releaseElsewhere(std::move(replaced));
     addRecentFile(context.storage, chosen.toStdString());
     context.file.markSaved(chosen.toStdString(), std::move(name));
     co_return true;

@@ -4,11 +4,13 @@
 #include "editor/document/document.h"
 #include "editor/document/document_file.h"
 #include "editor/document/model.h"
+#include "editor/document/padded_text.h"
 #include "editor/ui/host_services.h"
 #include "host/app/command_channel.h"
 #include "host/cli/render_command.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QTextStream>
 
 namespace quorvia::host {
@@ -35,6 +37,17 @@ failure, bad options included.
 
 // What Open reads from a path, or the message it would show.
 std::expected<LoadedDocument, QString> load(const CommandChannel& channel, const QString& path) {
+    // A readable file is read straight into padded huge-page memory and parsed there; the host's
+    // reply would pass through two more copies. The parser refuses invalid UTF-8 as not JSON, so
+    // that failure, like a file that cannot be read, goes through the host as Open does, for its
+    // messages and its repair of invalid UTF-8.
+    if (auto text = PaddedText::readFile(QFile::encodeName(path).toStdString())) {
+        auto loaded = loadDocumentText(std::move(*text));
+        if (loaded)
+            return std::move(*loaded);
+        if (loaded.error() != NotJsonMessage)
+            return std::unexpected(QString::fromStdString(loaded.error()));
+    }
     const auto read = QCoro::waitFor(ui::readTextFile(channel, path));
     if (!read)
         return std::unexpected(read.error());

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "editor/document/document_file.h"
-
 #include "editor/document/document.h"
+#include "editor/document/document_file.h"
 #include "editor/document/node_json.h"
 
-#include <simdjson.h>
-
 #include <gtest/gtest.h>
-
+#include <simdjson.h>
 #include <string>
 #include <vector>
 
@@ -16,7 +13,8 @@ namespace {
 
 std::vector<std::string> keysOf(const auto& map) {
     std::vector<std::string> keys;
-    for (const auto& entry : map) keys.push_back(entry.first);
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
     return keys;
 }
 
@@ -66,9 +64,9 @@ TEST(ReadDocumentAssets, AVersionOneFileGetsTheDefaultStyles) {
     const auto parsed = parseDocument(R"({"version": 1, "nodes": {"page-1": {}}, "camera": {}})");
     ASSERT_TRUE(parsed.has_value());
     const Assets assets = readDocumentAssets(*parsed);
-    EXPECT_EQ(keysOf(assets.colorStyles),
-              (std::vector<std::string>{"color-primary", "color-surface", "color-text",
-                                        "color-muted"}));
+    EXPECT_EQ(
+        keysOf(assets.colorStyles),
+        (std::vector<std::string>{"color-primary", "color-surface", "color-text", "color-muted"}));
     EXPECT_EQ(keysOf(assets.textStyles),
               (std::vector<std::string>{"text-heading", "text-body", "text-caption"}));
     EXPECT_EQ(assets.components.size(), 0u);
@@ -92,7 +90,8 @@ TEST(SerializeDocument, WritesTheKeysInOrderWithTwoSpacesAndNoFinalLineBreak) {
     const std::string text = serializeDocument(document, "Poster");
     EXPECT_TRUE(text.starts_with("{\n  \"version\": 2,\n  \"name\": \"Poster\",\n  \"nodes\": {\n"))
         << text;
-    EXPECT_TRUE(text.ends_with("  \"colorStyles\": {},\n  \"textStyles\": {},\n  \"components\": {}\n}"))
+    EXPECT_TRUE(
+        text.ends_with("  \"colorStyles\": {},\n  \"textStyles\": {},\n  \"components\": {}\n}"))
         << text;
     EXPECT_NE(text.find("\"camera\": {\n    \"x\": 0,\n    \"y\": 0,\n    \"zoom\": 1\n  }"),
               std::string::npos)
@@ -112,7 +111,8 @@ TEST(SerializeDocument, ReadsBackTheSameDocumentInTheSameOrder) {
     EXPECT_EQ(parsed->name(), "Round trip");
     const auto nodes = readNodeMap(parsed->nodes());
     EXPECT_EQ(keysOf(nodes), keysOf(document.nodes));
-    for (const auto& [id, node] : document.nodes) EXPECT_EQ(*nodes.at(id), *node) << id;
+    for (const auto& [id, node] : document.nodes)
+        EXPECT_EQ(*nodes.at(id), *node) << id;
     EXPECT_EQ(readCamera(parsed->camera()), document.camera);
     const Assets assets = readDocumentAssets(*parsed);
     EXPECT_EQ(assets.colorStyles, document.colorStyles);
@@ -122,6 +122,24 @@ TEST(SerializeDocument, ReadsBackTheSameDocumentInTheSameOrder) {
     Document again = document;
     again.nodes = nodes;
     EXPECT_EQ(serializeDocument(again, "Round trip"), text);
+}
+
+TEST(SerializeDocument, WholeNumbersOfMoreThanNineteenDigitsReadBack) {
+    // Written in full below 1e21, these are too long for a 64-bit integer.
+    Document document = defaultDocument();
+    auto frame = std::make_shared<Node>(*document.nodes.at("frame-1"));
+    frame->x = 123456789012345680000.0;
+    frame->name = "12345678901234567890123";
+    document.nodes.insertOrAssign("frame-1", frame);
+    document.camera = Camera{-95000000000000000000.0, 40, 1};
+
+    const std::string text = serializeDocument(document, "Far away");
+    ASSERT_NE(text.find("\"x\": 123456789012345680000,"), std::string::npos);
+    const auto loaded = loadDocumentText(text);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    EXPECT_EQ(loaded->nodes.at("frame-1")->x, 123456789012345680000.0);
+    EXPECT_EQ(loaded->nodes.at("frame-1")->name, "12345678901234567890123");
+    EXPECT_EQ(loaded->camera.x, -95000000000000000000.0);
 }
 
 TEST(FilePaths, EnsureExtensionAndDisplayName) {
@@ -149,10 +167,13 @@ TEST(FilePaths, EnsureExtensionAndDisplayName) {
 namespace quorvia {
 namespace {
 
-const Node& nodeIn(const OrderedMap<NodePtr>& nodes, const std::string& id) { return *nodes.at(id); }
+const Node& nodeIn(const OrderedMap<NodePtr>& nodes, const std::string& id) {
+    return *nodes.at(id);
+}
 
 TEST(LoadDocumentText, NumbersNodesWithoutSortOrderInFileOrderAndFillsDefaults) {
-    const auto loaded = loadDocumentText(R"({"version": 2, "name": "  Poster \n", "camera": {"x": 5, "y": -3, "zoom": 2},
+    const auto loaded = loadDocumentText(
+        R"({"version": 2, "name": "  Poster \n", "camera": {"x": 5, "y": -3, "zoom": 2},
       "nodes": {
         "p": {"id": "page-1", "type": "page", "name": "Page 1", "parentId": null},
         "a": {"id": "a", "type": "text", "parentId": "page-1", "sortOrder": 7, "text": "Hi"},

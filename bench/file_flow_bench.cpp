@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: MIT
+// The interface thread while files are saved and opened, in the real editor window offscreen,
+// with the real file services and a dialog that answers at once:
+//  - BM_SaveStart: how long a save of the 100,000-node document with embedded images
+//    (`gen_document.py --nodes 100000 --images 10 --out /tmp/big.quorvia`, or the file named by
+//    QUORVIA_BENCH_SAVE_DOCUMENT) holds the interface thread when it starts, as autosave starts
+//    it; the counters give the longest wait between two turns of the event loop while the save
+//    runs (longest_gap_ms), the same over as long a wait with nothing to do (idle_gap_ms: what
+//    the rest of the machine costs) and the whole save (save_ms).
+//  - BM_OpenToFirstFrame: from the open dialog's answer to the end of the canvas's first paint
+//    of the 10,000-node document (`gen_document.py --nodes 10000 --out /tmp/g10k.quorvia`, or
+//    the file named by QUORVIA_BENCH_CANVAS_DOCUMENT); longest_gap_ms is the longest wait
+//    between two turns of the event loop meanwhile.
+#include "bench/bench_documents.h"
+#include "bench/widget_bench_support.h"
+#include "editor/canvas/view/canvas_view.h"
+#include "editor/document/document_store.h"
+#include "editor/document/file_store.h"
+#include "editor/ui/editor_root.h"
+#include "editor/ui/editor_screen.h"
+#include "editor/ui/error_boundary.h"
+#include "editor/ui/file_flows.h"
+#include "editor/ui/home_screen.h"
+#include "editor/ui/ui_store.h"
+#include "host/app/command_channel.h"
+#include "host/files/dialog_service.h"
+#include "host/files/file_service.h"
+#include "tests/support/memory_storage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
+
+namespace quorvia {
+namespace {
+
+// Answers the open dialog at once with `openPath` and notes when it answered.
+class AnsweringDialogs final : public host::DialogService {
+public:
+    QString openPath;
+    QElapsedTimer answered;
+
+    QCoro::Task<std::optional<QString>> openFile(host::OpenDialogOptions) override {
+        // A named value: g++ 12 mishandles a converted temporary in a co_return.
+        std::optional<QString> answer = openPath;
+        answered.start();
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QStringList>> openFiles(host::OpenDialogOptions) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> saveFile(host::SaveDialogOptions) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<bool> message(host::MessageOptions) override { co_return true; }
+};
+
+// Turns the event loop until `done` or the deadline; says whether `done` came.
+bool turnUntil(const std::function<bool()>& done, int deadlineMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > deadlineMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Turns the event loop for a while, so that work the window put off is done.
+void settle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The editor in a 1440 × 900 window on the editor screen with a new document.
+class BenchEditor {
+public:
+    BenchEditor() {
+        bench::application();
+        host::registerFileCommands(channel_);
+        host::registerDialogCommands(channel_, dialogs);
+        channel_.provide(host::command::SetTitle,
+                         [](host::CommandRequest) -> QCoro::Task<host::CommandResult> {
+                             co_return host::CommandReply{};
+                         });
+        root_ = std::make_unique<ui::EditorRoot>(channel_,
+                                                 std::make_unique<quorvia::test::MemoryStorage>());
+        root_->resize(1440, 900);
+        root_->show();
+        turnUntil([&] { return root_->windowHandle() && root_->windowHandle()->isExposed(); });
+        root_->homeScreen()->newFileButton()->click();
+        ready_ = turnUntil([&] { return context().ui.state().screen == ui::Screen::Editor; });
+    }
+
+    bool ready() const { return ready_; }
+    ui::EditorContext context() const { return root_->context(); }
+    CanvasView* canvas() const {
+        return qobject_cast<ui::EditorScreen*>(root_->editorBoundary()->content())->canvas();
+    }
+
+    AnsweringDialogs dialogs;
+
+private:
+    host::CommandChannel channel_{QStringLiteral("main"), host::mainWindowGrants()};
+    std::unique_ptr<ui::EditorRoot> root_;
+    bool ready_ = false;
+};
+
+// The longest time between two turns of the event loop while it runs: a 1 ms timer that should
+// fire every millisecond notes each late arrival.
+class GapMeter {
+public:
+    GapMeter() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longestMs_ = std::max(longestMs_, static_cast<double>(since_.nsecsElapsed()) / 1e6);
+            since_.start();
+        });
+    }
+    void start() {
+        longestMs_ = 0;
+        since_.start();
+        timer_.start();
+    }
+    // The longest gap, the one still open included.
+    double stop() {
+        timer_.stop();
+        return std::max(longestMs_, static_cast<double>(since_.nsecsElapsed()) / 1e6);
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    double longestMs_ = 0;
+};
+
+void BM_SaveStart(benchmark::State& state) {
+    BenchEditor editor;
+    if (!editor.ready()) {
+        state.SkipWithError("the editor screen did not open");
+        return;
+    }
+    const ui::EditorContext context = editor.context();
+    if (!bench::loadDocumentFile(
+            context.document,
+            bench::documentPath("QUORVIA_BENCH_SAVE_DOCUMENT", "/tmp/big.quorvia"))) {
+        state.SkipWithError("no document: run gen_document.py --nodes 100000 --images 10 "
+                            "--out /tmp/big.quorvia");
+        return;
+    }
+    // Let the window take in the document (panels, the canvas's first frame) before timing.
+    editor.canvas()->repaint();
+    settle();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.quorvia"));
+    context.file.markSaved(path.toStdString(), "Big");
+    GapMeter gaps;
+    double longestGapMs = 0;
+    double saveMs = 0;
+    for (auto _ : state) {
+        context.file.markDirty();
+        QElapsedTimer clock;
+        clock.start();
+        auto saving = ui::saveDocument(context, ui::SaveOptions{.silent = true});
+        // Back here the flow has suspended: the event loop would run next.
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        gaps.start();
+        const bool saved = QCoro::waitFor(saving);
+        longestGapMs = std::max(longestGapMs, gaps.stop());
+        saveMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (!saved) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+    // The same wait with nothing to do, for comparison: on a busy machine the loop is late
+    // now and then whatever the editor does.
+    double idleGapMs = 0;
+    for (int i = 0; i < 5; ++i) {
+        gaps.start();
+        const double spanMs = saveMs / static_cast<double>(state.iterations());
+        QElapsedTimer idle;
+        idle.start();
+        while (static_cast<double>(idle.elapsed()) < spanMs)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        idleGapMs = std::max(idleGapMs, gaps.stop());
+    }
+    state.counters["idle_gap_ms"] = idleGapMs;
+    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["save_ms"] = saveMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SaveStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Notes the end of the canvas's first paint once `armed` says the new document is in.
+class FirstPaint : public QObject {
+public:
+    std::function<bool()> armed;
+    bool painted = false;
+    qint64 paintedAtNs = 0;
+    const QElapsedTimer* clock = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted && armed && armed()) {
+            painted = true;
+            // Runs once this paint has finished and the loop turns again.
+            QTimer::singleShot(0, this, [this] { paintedAtNs = clock->nsecsElapsed(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void BM_OpenToFirstFrame(benchmark::State& state) {
+    BenchEditor editor;
+    if (!editor.ready()) {
+        state.SkipWithError("the editor screen did not open");
+        return;
+    }
+    const ui::EditorContext context = editor.context();
+    const std::string path =
+        bench::documentPath("QUORVIA_BENCH_CANVAS_DOCUMENT", "/tmp/g10k.quorvia");
+    if (DocumentStore probe; !bench::loadDocumentFile(probe, path)) {
+        state.SkipWithError(
+            "no document: run gen_document.py --nodes 10000 --out /tmp/g10k.quorvia");
+        return;
+    }
+    editor.dialogs.openPath = QString::fromStdString(path);
+    FirstPaint watcher;
+    watcher.clock = &editor.dialogs.answered;
+    watcher.armed = [&] { return context.file.state().filePath == path; };
+    CanvasView* canvas = editor.canvas();
+    canvas->installEventFilter(&watcher);
+    GapMeter gaps;
+    double longestGapMs = 0;
+    for (auto _ : state) {
+        // From a new document each time, with the window settled.
+        context.document.resetDocument();
+        context.file.resetToUntitled();
+        canvas->repaint();
+        settle();
+        watcher.painted = false;
+        watcher.paintedAtNs = 0;
+
+        gaps.start();
+        auto opening = ui::openDocument(context);
+        const bool opened = QCoro::waitFor(opening);
+        const bool shown = turnUntil([&] { return watcher.paintedAtNs != 0; });
+        longestGapMs = std::max(longestGapMs, gaps.stop());
+        if (!opened || !shown) {
+            state.SkipWithError(opened ? "no frame was painted" : "the open failed");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(watcher.paintedAtNs) / 1e9);
+    }
+    canvas->removeEventFilter(&watcher);
+    state.counters["longest_gap_ms"] = longestGapMs;
+}
+BENCHMARK(BM_OpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+} // namespace quorvia
