@@ -308,6 +308,8 @@ struct NodeRead {
 // the run were the whole file; the caller shifts those numbers by the earlier runs' counts.
 // Returns this run's count.
 double readNodeRun(std::span<const simdjson::dom::element> values, std::span<NodeRead> out) {
+    // The run's records lie together, in file order, whatever the other runs make meanwhile.
+    const NodeRecordRun records(values.size());
     double counter = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (!values[i].is_object())

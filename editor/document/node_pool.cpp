@@ -104,25 +104,67 @@ BlockPool::~BlockPool() {
         unmapChunk(chunk, chunkBytes_);
 }
 
+namespace {
+thread_local BlockRun* currentRun = nullptr;
+} // namespace
+
+void* BlockPool::takeLocked() {
+    if (freeHead_) {
+        FreeBlock* head = freeHead_;
+        unpoison(head, sizeof(FreeBlock));
+        freeHead_ = head->next;
+        if (!freeHead_)
+            freeTail_ = nullptr;
+        return head;
+    }
+    if (static_cast<std::size_t>(end_ - next_) < stride_)
+        addChunk();
+    void* block = next_;
+    next_ += stride_;
+    return block;
+}
+
 void* BlockPool::allocate() {
+    if (currentRun) {
+        if (void* block = currentRun->take(*this))
+            return block;
+    }
     void* block;
     {
         const std::lock_guard lock(mutex_);
-        if (freeHead_) {
-            FreeBlock* head = freeHead_;
-            unpoison(head, sizeof(FreeBlock));
-            freeHead_ = head->next;
-            if (!freeHead_)
-                freeTail_ = nullptr;
-            block = head;
-        } else {
-            if (static_cast<std::size_t>(end_ - next_) < stride_)
-                addChunk();
-            block = next_;
-            next_ += stride_;
-        }
+        block = takeLocked();
     }
     unpoison(block, size_);
+    return block;
+}
+
+BlockRun::BlockRun(std::size_t count, std::size_t minBlockSize)
+    : count_(count), minBlockSize_(minBlockSize), outer_(currentRun) {
+    currentRun = this;
+}
+
+BlockRun::~BlockRun() {
+    currentRun = outer_;
+    for (std::size_t i = next_; i < blocks_.size(); ++i) {
+        unpoison(blocks_[i], pool_->size_);
+        pool_->deallocate(blocks_[i]);
+    }
+}
+
+void* BlockRun::take(BlockPool& pool) {
+    if (pool.size_ < minBlockSize_)
+        return nullptr;
+    if (!pool_) {
+        pool_ = &pool;
+        blocks_.reserve(count_);
+        const std::lock_guard lock(pool.mutex_);
+        for (std::size_t i = 0; i < count_; ++i)
+            blocks_.push_back(pool.takeLocked());
+    }
+    if (pool_ != &pool || next_ == blocks_.size())
+        return nullptr;
+    void* block = blocks_[next_++];
+    unpoison(block, pool.size_);
     return block;
 }
 

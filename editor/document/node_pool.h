@@ -20,6 +20,8 @@ namespace quorvia {
 // first, in the order they were freed: a document freed in document order and loaded again lies
 // in document order. Safe to use from any thread. Chunks are returned to the system only when
 // the pool itself is destroyed; allocate() throws std::bad_alloc when no chunk can be had.
+class BlockRun;
+
 class BlockPool {
 public:
     static constexpr std::size_t ChunkBytes = std::size_t{2} << 20;
@@ -37,11 +39,14 @@ public:
     std::size_t stride() const { return stride_; }
 
 private:
+    friend class BlockRun;
     struct FreeBlock {
         FreeBlock* next;
     };
 
     void addChunk();
+    // The next block, taken under the lock; still poisoned in sanitizer builds.
+    void* takeLocked();
 
     const std::size_t size_;
     const std::size_t stride_;
@@ -52,6 +57,31 @@ private:
     FreeBlock* freeHead_ = nullptr; // oldest freed block, handed out next
     FreeBlock* freeTail_ = nullptr;
     std::vector<void*> chunks_;
+};
+
+// While one lives on a thread, the first pool of blocks of at least `minBlockSize` bytes that the
+// thread allocates from hands `count` blocks to it in one go, and the thread's blocks from that
+// pool come from those, in order. Records made by several threads at once then lie in runs, each
+// thread's in the order it made them, rather than interleaved. Blocks left unused go back to the
+// pool at the end. Runs on one thread nest; the innermost one serves.
+class BlockRun {
+public:
+    BlockRun(std::size_t count, std::size_t minBlockSize);
+    ~BlockRun();
+    BlockRun(const BlockRun&) = delete;
+    BlockRun& operator=(const BlockRun&) = delete;
+
+private:
+    friend class BlockPool;
+    // A block of the run, or null when the run is used up or belongs to another pool.
+    void* take(BlockPool& pool);
+
+    std::size_t count_;
+    std::size_t minBlockSize_;
+    BlockPool* pool_ = nullptr;
+    std::vector<void*> blocks_;
+    std::size_t next_ = 0;
+    BlockRun* outer_;
 };
 
 // The process-wide pool for blocks of `Size` bytes aligned to `Align`. It is never destroyed:
@@ -89,6 +119,12 @@ template <class T> struct PoolAllocator {
 template <class... Args> NodePtr makeNode(Args&&... args) {
     return std::allocate_shared<const Node>(PoolAllocator<Node>(), std::forward<Args>(args)...);
 }
+
+// Node records made on this thread while it lives come from `count` blocks taken at once.
+class NodeRecordRun : BlockRun {
+public:
+    explicit NodeRecordRun(std::size_t count) : BlockRun(count, sizeof(Node)) {}
+};
 
 // The same, still open for changes before it is shared as a NodePtr.
 template <class... Args> std::shared_ptr<Node> makeEditableNode(Args&&... args) {

@@ -114,6 +114,45 @@ TEST(BlockPool, FreedBlocksComeBackInTheOrderTheyWereFreed) {
     pool.deallocate(next);
 }
 
+TEST(BlockRun, EachThreadsBlocksLieInARunWhileOthersAllocate) {
+    BlockPool pool(256, 64);
+    constexpr std::size_t PerThread = 500;
+    std::vector<std::vector<void*>> taken(2);
+    std::atomic<int> ready = 0;
+    const auto work = [&](std::size_t t) {
+        const BlockRun run(PerThread + 10, 200); // ten left over
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+        for (std::size_t i = 0; i < PerThread; ++i)
+            taken[t].push_back(pool.allocate());
+    };
+    std::thread other(work, 1);
+    work(0);
+    other.join();
+
+    for (const auto& blocks : taken) {
+        for (std::size_t i = 1; i < blocks.size(); ++i)
+            ASSERT_EQ(address(blocks[i]), address(blocks[i - 1]) + pool.stride()) << i;
+    }
+    // The unused ten went back to the pool and are handed out next.
+    std::vector<void*> after;
+    for (int i = 0; i < 10; ++i)
+        after.push_back(pool.allocate());
+    for (void* block : after) {
+        const bool fromRun0 = address(block) > address(taken[0].back()) &&
+                              address(block) <= address(taken[0].back()) + 10 * pool.stride();
+        const bool fromRun1 = address(block) > address(taken[1].back()) &&
+                              address(block) <= address(taken[1].back()) + 10 * pool.stride();
+        EXPECT_TRUE(fromRun0 || fromRun1);
+    }
+    for (const auto& blocks : taken)
+        for (void* block : blocks)
+            pool.deallocate(block);
+    for (void* block : after)
+        pool.deallocate(block);
+}
+
 TEST(BlockPool, RejectsAlignmentsItCannotKeep) {
     for (const std::size_t align : {std::size_t{0}, std::size_t{24}, BlockPool::ChunkBytes * 2})
         EXPECT_THROW(BlockPool(64, align), std::invalid_argument) << align;
