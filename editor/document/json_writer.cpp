@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/json_writer.h"
 
+#include "editor/document/memory_tuning.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
 #include <utility>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace quorvia {
 namespace {
@@ -17,26 +15,6 @@ namespace {
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 // Below this a buffer stays on the C heap: clipboard texts, recent files, small documents.
 constexpr std::size_t MappedFrom = 4 * HugePage;
-
-#if defined(__linux__)
-// A fresh mapping of `bytes` (a multiple of HugePage) starting on a huge-page boundary, so that
-// all of it can be backed by huge pages. Null when the system refuses.
-char* mapAligned(std::size_t bytes) {
-    const std::size_t padded = bytes + HugePage;
-    void* raw = mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    const auto begin = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (begin + HugePage - 1) & ~(HugePage - 1);
-    if (aligned > begin)
-        munmap(raw, aligned - begin);
-    const std::uintptr_t tail = aligned + bytes;
-    if (begin + padded > tail)
-        munmap(reinterpret_cast<void*>(tail), begin + padded - tail);
-    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-    return reinterpret_cast<char*>(aligned);
-}
-#endif
 
 } // namespace
 
@@ -60,12 +38,10 @@ TextBuffer::~TextBuffer() {
 }
 
 void TextBuffer::release() {
-#if defined(__linux__)
     if (mapped_) {
-        munmap(data_, capacity_);
+        unmapMemory(data_, capacity_);
         return;
     }
-#endif
     std::free(data_);
 }
 
@@ -77,10 +53,9 @@ void TextBuffer::reserve(std::size_t bytes) {
 void TextBuffer::grow(std::size_t bytes) {
     const std::size_t needed = size_ + bytes;
     std::size_t capacity = std::max({needed, capacity_ * 2, std::size_t{256}});
-#if defined(__linux__)
     if (capacity >= MappedFrom) {
         capacity = (capacity + HugePage - 1) & ~(HugePage - 1);
-        if (char* mapped = mapAligned(capacity)) {
+        if (auto* mapped = static_cast<char*>(mapHugePageAligned(capacity))) {
             if (size_ > 0)
                 std::memcpy(mapped, data_, size_);
             release();
@@ -90,7 +65,6 @@ void TextBuffer::grow(std::size_t bytes) {
             return;
         }
     }
-#endif
     char* grown = nullptr;
     if (mapped_) {
         grown = static_cast<char*>(std::malloc(capacity));

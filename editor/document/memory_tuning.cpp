@@ -69,4 +69,33 @@ void adviseHugePages([[maybe_unused]] const void* start, [[maybe_unused]] std::s
 #endif
 }
 
+void* mapHugePageAligned([[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__)
+    // One huge page more than needed, then the ends are cut off.
+    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+    const std::size_t span = bytes + HugePage;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + HugePage - 1) & ~(HugePage - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (const std::uintptr_t tail = start + span - (aligned + bytes); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    void* region = reinterpret_cast<void*>(aligned);
+    // Only advice: where transparent huge pages are off the region stays in small pages.
+    madvise(region, bytes, MADV_HUGEPAGE);
+    return region;
+#else
+    return nullptr;
+#endif
+}
+
+void unmapMemory([[maybe_unused]] void* start, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__)
+    munmap(start, bytes);
+#endif
+}
+
 } // namespace quorvia

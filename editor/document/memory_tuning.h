@@ -18,4 +18,10 @@ void keepFreedMemoryForReuse();
 // where transparent huge pages are off nothing changes.
 void adviseHugePages(const void* start, std::size_t bytes);
 
+// A fresh zero-filled mapping of `bytes` (a multiple of the page size) that starts on a 2 MB
+// boundary, so all of it can be huge pages, and is advised so. Null when the system refuses or
+// has no such mappings; give it back with unmapMemory.
+void* mapHugePageAligned(std::size_t bytes);
+void unmapMemory(void* start, std::size_t bytes);
+
 } // namespace quorvia

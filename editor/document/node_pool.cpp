@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/node_pool.h"
 
+#include "editor/document/memory_tuning.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORVIA_ASAN 1
@@ -53,21 +51,9 @@ std::size_t strideFor(std::size_t size, std::size_t align) {
 
 void* mapChunk(std::size_t bytes) {
 #if defined(__linux__)
-    // Map one chunk more than needed, then cut the ends off so the chunk starts on a 2 MB
-    // boundary: only an aligned 2 MB range can become a huge page.
-    const std::size_t span = bytes + BlockPool::ChunkBytes;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
+    void* chunk = mapHugePageAligned(bytes);
+    if (!chunk)
         throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = roundUp(start, BlockPool::ChunkBytes);
-    if (aligned > start)
-        munmap(raw, aligned - start);
-    if (const std::uintptr_t tail = start + span - (aligned + bytes); tail > 0)
-        munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    void* chunk = reinterpret_cast<void*>(aligned);
-    // Only advice: where transparent huge pages are off the chunk simply stays in small pages.
-    madvise(chunk, bytes, MADV_HUGEPAGE);
 #if defined(QUORVIA_ASAN)
     // Records own heap blocks (strings, point lists); the leak checker must see those pointers.
     __lsan_register_root_region(chunk, bytes);
@@ -84,7 +70,7 @@ void unmapChunk(void* chunk, std::size_t bytes) {
 #if defined(QUORVIA_ASAN)
     __lsan_unregister_root_region(chunk, bytes);
 #endif
-    munmap(chunk, bytes);
+    unmapMemory(chunk, bytes);
 #else
     ::operator delete (chunk, std::align_val_t{BlockPool::ChunkBytes});
 #endif

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -17,9 +16,6 @@
 
 namespace quorvia {
 namespace {
-
-constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
-// Smaller files are read: a mapping costs more than it saves there.
 
 std::size_t pageBytes() {
     static const std::size_t bytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -61,7 +57,7 @@ PaddedText::~PaddedText() {
 
 void PaddedText::release() noexcept {
     if (region_)
-        munmap(region_, regionBytes_);
+        unmapMemory(region_, regionBytes_);
     data_ = nullptr;
     size_ = 0;
     region_ = nullptr;
@@ -83,20 +79,9 @@ PaddedText PaddedText::withRoomFor(std::size_t size) {
     // Fresh anonymous memory reads as zeros, so the padding needs no writing.
     const std::size_t page = pageBytes();
     const std::size_t bytes = roundUp(size + Padding, page);
-    // A large text starts on a 2 MB boundary: only aligned 2 MB ranges can be huge pages.
-    const std::size_t align = bytes >= HugePageBytes ? HugePageBytes : page;
-    const std::size_t span = bytes + align - page;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
+    void* region = mapHugePageAligned(bytes);
+    if (!region)
         throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = roundUp(start, align);
-    if (aligned > start)
-        munmap(raw, aligned - start);
-    if (const std::uintptr_t tail = start + span - (aligned + bytes); tail > 0)
-        munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    void* region = reinterpret_cast<void*>(aligned);
-    adviseHugePages(region, bytes);
     text.region_ = region;
     text.regionBytes_ = bytes;
     text.data_ = static_cast<char*>(region);
