@@ -92,6 +92,16 @@ void BM_MakeDrawList100k(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeDrawList100k)->Unit(benchmark::kMillisecond);
 
+// The part of building the draw list that files the nodes by place.
+void BM_ReachGrid100k(benchmark::State& state) {
+    const DrawList* list = sharedDrawList(state, true);
+    if (!list)
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReachGrid(list->reach));
+}
+BENCHMARK(BM_ReachGrid100k)->Unit(benchmark::kMillisecond);
+
 // Zoom 4 at nine places: the centres of a 3 × 3 split of the area (argument 0..8).
 void BM_Render100kZoom4(benchmark::State& state) {
     const DrawList* list = sharedDrawList(state, true);

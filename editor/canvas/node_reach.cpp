@@ -224,6 +224,7 @@ DrawList makeDrawList(std::vector<NodePtr> drawable) {
     for (const NodePtr& node : drawable)
         list.reach.push_back(node ? nodeReach(*node) : NodeReach{});
     list.nodes = std::move(drawable);
+    list.grid = ReachGrid(list.reach);
     return list;
 }
 

@@ -107,21 +107,35 @@ std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& vie
     std::vector<VisibleNode> shown;
     Coverage coverage(view.surface, view.devicePixelRatio);
     const std::size_t count = std::min(list.nodes.size(), list.reach.size());
-    for (std::size_t i = count; i-- > 0;) {
+    const auto consider = [&](std::size_t i) {
         const NodeReach& reach = list.reach[i];
         const double grow = view.edge + reach.shadowPixels / view.surfacePerWorld;
         if (!reach.valid || !list.nodes[i] || !touches(reach, grow, view.world))
-            continue;
+            return;
         const Node& node = *list.nodes[i];
         const QRectF area = view.toDevice.mapRect(
             QRectF(reach.box.x, reach.box.y, reach.box.width, reach.box.height)
                 .adjusted(-grow, -grow, grow, grow));
         if (coverage.allCovered(area))
-            continue;
+            return;
         shown.push_back(VisibleNode{i, coverage.openBounds(area)});
         const OpaqueAreas opaque = opaqueAreas(node);
         for (int k = 0; k < opaque.count; ++k)
             coverage.cover(view.toDevice.mapRect(opaque.boxes[static_cast<std::size_t>(k)]));
+    };
+    // Front to back: the few nodes filed near the view when the list is indexed, else all.
+    const auto near =
+        list.grid.indexes(count)
+            ? list.grid.near(
+                  Bounds{view.world.x(), view.world.y(), view.world.width(), view.world.height()},
+                  view.edge + list.grid.maxShadowPixels() / view.surfacePerWorld)
+            : std::nullopt;
+    if (near) {
+        for (auto i = near->rbegin(); i != near->rend(); ++i)
+            consider(*i);
+    } else {
+        for (std::size_t i = count; i-- > 0;)
+            consider(i);
     }
     std::reverse(shown.begin(), shown.end());
     return shown;

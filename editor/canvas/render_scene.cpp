@@ -6,9 +6,14 @@
 #include "editor/canvas/paint_chrome.h"
 #include "editor/canvas/paint_nodes.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QThreadPool>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <latch>
 #include <vector>
 
 namespace quorvia {
@@ -16,6 +21,11 @@ namespace {
 
 // Outlines are cut this many surface pixels outside the surface, well past any edge spill.
 constexpr double kLimitMargin = 16;
+// A band shorter than this is not worth a thread of its own.
+constexpr int kMinBandRows = 128;
+// Qt's strokers treat the edge of the image they draw into specially; bands are drawn this much
+// taller so that nothing of that shows at their seams.
+constexpr int kBandMargin = 8;
 
 // The camera as it can be looked through: a damaged zoom reads as 1, a damaged offset as 0.
 Camera usableCamera(const Camera& camera) {
@@ -51,6 +61,19 @@ void lookAtSurface(QPainter& painter, double base) {
                            QPainter::TextAntialiasing);
     painter.setOpacity(1);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// The premultiplied 32-bit image an unclipped painter draws on pixel for pixel; null for any
+// other device.
+QImage* shareableImage(QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (!painter.isActive() || painter.hasClipping() || !device ||
+        device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->devicePixelRatio() != 1 || image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    return image;
 }
 
 // The same, then in world units of the camera.
@@ -120,6 +143,65 @@ void renderNodeLayer(QPainter& painter, const RenderInputs& inputs) {
     painter.restore();
 }
 
+bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::size_t bands) {
+    QImage* image = shareableImage(painter);
+    if (!image || !usableSize(inputs) || inputs.drawnArea)
+        return false;
+    const double base = usableBase(inputs);
+    const int width = image->width();
+    const int rows = image->height();
+    // Only a surface the layer covers exactly: each band is drawn whole, then copied.
+    if (width != static_cast<int>(std::lround(inputs.width * base)) ||
+        rows != static_cast<int>(std::lround(inputs.height * base)))
+        return false;
+    const int count = static_cast<int>(std::min<std::size_t>(bands, rows / kMinBandRows));
+    if (count < 2)
+        return false;
+    const Camera camera = usableCamera(inputs.camera);
+    uchar* const pixels = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    // A band is drawn in an image of its own, a little taller than the band, through the same
+    // camera moved by whole device pixels; Qt then rasterizes only what falls in the band.
+    const auto drawBand = [&](int k) {
+        const int top = rows * k / count;
+        const int bottom = rows * (k + 1) / count;
+        const int first = top - kBandMargin;
+        QImage band(width, bottom - top + 2 * kBandMargin, QImage::Format_ARGB32_Premultiplied);
+        if (band.isNull())
+            return;
+        RenderInputs mine = inputs;
+        mine.height = band.height() / base;
+        mine.camera = Camera{camera.x, (camera.y * base - first) / base, camera.zoom};
+        mine.drawnArea = QRectF(0, kBandMargin, width, bottom - top);
+        {
+            QPainter part(&band);
+            renderNodeLayer(part, mine);
+        }
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(pixels + y * stride, band.constScanLine(y - first),
+                        static_cast<std::size_t>(width) * 4);
+    };
+    // The bands go to Qt's own pool: Qt spreads a large fill over that pool's threads unless it
+    // is drawing on one of them already, and bands drawn elsewhere would each do so and fight
+    // over the same cores. A band no thread of it can take at once is drawn here.
+    std::latch done(count);
+    std::vector<int> leftOver;
+    for (int k = 0; k < count; ++k) {
+        const bool started = QThreadPool::globalInstance()->tryStart([&drawBand, &done, k] {
+            drawBand(k);
+            done.count_down();
+        });
+        if (!started)
+            leftOver.push_back(k);
+    }
+    for (const int k : leftOver) {
+        drawBand(k);
+        done.count_down();
+    }
+    done.wait();
+    return true;
+}
+
 void renderChrome(QPainter& painter, const RenderInputs& inputs) {
     if (!painter.isActive() || !usableSize(inputs))
         return;
@@ -162,7 +244,9 @@ void renderPixelGrid(QPainter& painter, const RenderInputs& inputs) {
 }
 
 void renderScene(QPainter& painter, const RenderInputs& inputs) {
-    renderNodeLayer(painter, inputs);
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (!renderNodeLayerInBands(painter, inputs, static_cast<std::size_t>(std::max(1, threads))))
+        renderNodeLayer(painter, inputs);
     renderChrome(painter, inputs);
 }
 

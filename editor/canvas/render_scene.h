@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/canvas/reach_grid.h"
 #include "editor/canvas/snapping.h"
 #include "editor/document/document.h"
 #include "editor/document/document_store.h"
@@ -8,6 +9,7 @@
 #include "editor/document/node.h"
 
 #include <QRectF>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
@@ -45,6 +47,7 @@ NodeReach nodeReach(const Node& node);
 struct DrawList {
     std::vector<NodePtr> nodes;
     std::vector<NodeReach> reach; // same length as nodes
+    ReachGrid grid;               // of `reach`; frames look at every node while it is not
 };
 
 DrawList makeDrawList(std::vector<NodePtr> drawable);
@@ -85,6 +88,10 @@ struct RenderInputs {
 void renderScene(QPainter& painter, const RenderInputs& inputs);
 // The bottom of a frame: the background and the nodes, culled to the view.
 void renderNodeLayer(QPainter& painter, const RenderInputs& inputs);
+// The node layer of an unclipped painter on a 32-bit image drawn in up to `bands` horizontal
+// bands at once, one per thread, with the same pixels as renderNodeLayer. False, having drawn
+// nothing, for any other painter, or when the image is too small to share out.
+bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::size_t bands);
 // The editing chrome over the nodes: pixel grid (when shown), draft, pen preview, marquee, snap
 // guides, selection outlines and transform handles, in that order.
 void renderChrome(QPainter& painter, const RenderInputs& inputs);

@@ -249,6 +249,7 @@ std::shared_ptr<const DrawList> CanvasView::sceneForTiles() {
         without->nodes.push_back(drawList_->nodes[i]);
         without->reach.push_back(drawList_->reach[i]);
     }
+    without->grid = ReachGrid(without->reach);
     tileSceneLeavesOut_ = edit->id;
     tileSceneSource_ = drawList_;
     return tileScene_ = std::move(without);

@@ -245,6 +245,53 @@ TEST_F(TiledPicture, WholeFramesInParallelTilesMatchTheDirectFrame) {
     expectSamePicture(tiledFrame, direct);
 }
 
+TEST_F(TiledPicture, BandsDrawnOnThreadsMatchTheWholeNodeLayer) {
+    const auto list = sceneOf(nodes_);
+    const ViewCase cases[] = {
+        {"zoom 1", {-13, 7, 1}, 1},
+        {"zoom 0.83, fractional pan", {-7.3, 12.9, 0.83}, 1},
+        {"zoom 2.5 at ratio 2", {-300, -250, 2.5}, 2},
+    };
+    for (const ViewCase& view : cases) {
+        SCOPED_TRACE(view.name);
+        const QSize size(static_cast<int>(650 * view.ratio), static_cast<int>(500 * view.ratio));
+        RenderInputs inputs;
+        inputs.width = 650;
+        inputs.height = 500;
+        inputs.baseScale = view.ratio;
+        inputs.camera = view.camera;
+        inputs.drawList = list.get();
+        inputs.images = &images_;
+        QImage banded = surfaceOf(size);
+        {
+            QPainter painter(&banded);
+            ASSERT_TRUE(renderNodeLayerInBands(painter, inputs, 3));
+        }
+        expectSamePicture(banded, directNodeLayer(*list, view.camera, view.ratio, size, &images_));
+    }
+}
+
+TEST_F(TiledPicture, BandsAreNotUsedWhereTheyCannotMatch) {
+    const auto list = sceneOf(nodes_);
+    RenderInputs inputs;
+    inputs.width = 650;
+    inputs.height = 500;
+    inputs.drawList = list.get();
+    const auto bandsOn = [&](QImage image, const std::function<void(QPainter&)>& prepare = {}) {
+        QPainter painter(&image);
+        if (prepare)
+            prepare(painter);
+        return renderNodeLayerInBands(painter, inputs, 3);
+    };
+    EXPECT_TRUE(bandsOn(surfaceOf({650, 500})));
+    EXPECT_FALSE(bandsOn(surfaceOf({650, 500}).convertToFormat(QImage::Format_RGB32)));
+    EXPECT_FALSE(bandsOn(surfaceOf({700, 500}))) << "a surface larger than the layer";
+    EXPECT_FALSE(bandsOn(surfaceOf({650, 500}),
+                         [](QPainter& painter) { painter.setClipRect(0, 0, 100, 100); }));
+    inputs.height = 200;
+    EXPECT_FALSE(bandsOn(surfaceOf({650, 200}))) << "too few rows to share out";
+}
+
 class TileReuse : public ::testing::Test {
 protected:
     void SetUp() override {
