@@ -151,6 +151,7 @@ void BM_ColdFrameTiled100kZoom4(benchmark::State& state) {
     QImage surface(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     TileRenderer tiles(nullptr);
     tiles.setScene(scene);
+    tiles.setNewViewsDrawnDirectly(true); // as the canvas does
     for (auto _ : state) {
         tiles.paintNodeLayer(surface, camera, 1);
         state.PauseTiming();

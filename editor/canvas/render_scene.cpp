@@ -154,6 +154,9 @@ bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::
     if (width != static_cast<int>(std::lround(inputs.width * base)) ||
         rows != static_cast<int>(std::lround(inputs.height * base)))
         return false;
+    if (bands == 0)
+        bands =
+            static_cast<std::size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
     const int count = static_cast<int>(std::min<std::size_t>(bands, rows / kMinBandRows));
     if (count < 2)
         return false;
@@ -161,23 +164,29 @@ bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::
     uchar* const pixels = image->bits();
     const qsizetype stride = image->bytesPerLine();
     // A band is drawn in an image of its own, a little taller than the band, through the same
-    // camera moved by whole device pixels; Qt then rasterizes only what falls in the band.
+    // camera moved by whole device pixels; Qt then rasterizes only what falls in the band. The
+    // images are made first, so that a band that cannot have one leaves the whole to one painter.
+    const auto topOf = [&](int k) { return rows * k / count; };
+    std::vector<QImage> images;
+    for (int k = 0; k < count; ++k) {
+        images.emplace_back(width, topOf(k + 1) - topOf(k) + 2 * kBandMargin,
+                            QImage::Format_ARGB32_Premultiplied);
+        if (images.back().isNull())
+            return false;
+    }
     const auto drawBand = [&](int k) {
-        const int top = rows * k / count;
-        const int bottom = rows * (k + 1) / count;
+        const int top = topOf(k);
         const int first = top - kBandMargin;
-        QImage band(width, bottom - top + 2 * kBandMargin, QImage::Format_ARGB32_Premultiplied);
-        if (band.isNull())
-            return;
+        QImage& band = images[static_cast<std::size_t>(k)];
         RenderInputs mine = inputs;
         mine.height = band.height() / base;
         mine.camera = Camera{camera.x, (camera.y * base - first) / base, camera.zoom};
-        mine.drawnArea = QRectF(0, kBandMargin, width, bottom - top);
+        mine.drawnArea = QRectF(0, kBandMargin, width, topOf(k + 1) - top);
         {
             QPainter part(&band);
             renderNodeLayer(part, mine);
         }
-        for (int y = top; y < bottom; ++y)
+        for (int y = top; y < topOf(k + 1); ++y)
             std::memcpy(pixels + y * stride, band.constScanLine(y - first),
                         static_cast<std::size_t>(width) * 4);
     };
@@ -244,8 +253,7 @@ void renderPixelGrid(QPainter& painter, const RenderInputs& inputs) {
 }
 
 void renderScene(QPainter& painter, const RenderInputs& inputs) {
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    if (!renderNodeLayerInBands(painter, inputs, static_cast<std::size_t>(std::max(1, threads))))
+    if (!renderNodeLayerInBands(painter, inputs))
         renderNodeLayer(painter, inputs);
     renderChrome(painter, inputs);
 }

@@ -89,9 +89,10 @@ void renderScene(QPainter& painter, const RenderInputs& inputs);
 // The bottom of a frame: the background and the nodes, culled to the view.
 void renderNodeLayer(QPainter& painter, const RenderInputs& inputs);
 // The node layer of an unclipped painter on a 32-bit image drawn in up to `bands` horizontal
-// bands at once, one per thread, with the same pixels as renderNodeLayer. False, having drawn
-// nothing, for any other painter, or when the image is too small to share out.
-bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::size_t bands);
+// bands at once (0: one per thread of Qt's pool), each on a thread, with the same pixels as
+// renderNodeLayer. False, having drawn nothing, for any other painter, or when the image is too
+// small to share out.
+bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::size_t bands = 0);
 // The editing chrome over the nodes: pixel grid (when shown), draft, pen preview, marquee, snap
 // guides, selection outlines and transform handles, in that order.
 void renderChrome(QPainter& painter, const RenderInputs& inputs);

@@ -314,6 +314,29 @@ void TileRenderer::prefetchAround(const TiledView& view) {
         startJob(view.setting, tile, kAroundViewPriority);
 }
 
+RenderInputs TileRenderer::wholeView(const QImage& surface, const Camera& camera,
+                                     double ratio) const {
+    RenderInputs inputs;
+    inputs.width = surface.width() / ratio;
+    inputs.height = surface.height() / ratio;
+    inputs.baseScale = ratio;
+    inputs.camera = camera;
+    inputs.drawList = scene_.get();
+    inputs.images = images_;
+    return inputs;
+}
+
+bool TileRenderer::paintDirectly(QImage& surface, const Camera& camera, double ratio,
+                                 bool pixelGrid) const {
+    const RenderInputs inputs = wholeView(surface, camera, ratio);
+    QPainter painter(&surface);
+    if (!renderNodeLayerInBands(painter, inputs))
+        return false;
+    if (pixelGrid)
+        renderPixelGrid(painter, inputs);
+    return true;
+}
+
 void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double ratio,
                                   bool pixelGrid) {
     report_ = {};
@@ -324,13 +347,7 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
         current_->setting.pixelGrid = pixelGrid;
     if (!current_ || !scene_) {
         // A view that cannot be tiled is drawn as a whole, from scratch.
-        RenderInputs inputs;
-        inputs.width = surface.width() / usedRatio;
-        inputs.height = surface.height() / usedRatio;
-        inputs.baseScale = usedRatio;
-        inputs.camera = camera;
-        inputs.drawList = scene_.get();
-        inputs.images = images_;
+        const RenderInputs inputs = wholeView(surface, camera, usedRatio);
         QPainter painter(&surface);
         renderNodeLayer(painter, inputs);
         if (pixelGrid)
@@ -344,7 +361,9 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
     dropQueuedOutside(setting, view.visible.grown(1));
 
     std::vector<TileIndex> missing;
+    std::size_t visibleTiles = 0;
     view.visible.forEach([&](TileIndex tile) {
+        ++visibleTiles;
         if (!cache_.contains(setting, tile))
             missing.push_back(tile);
     });
@@ -369,6 +388,14 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
             if (!jobFor(setting, tile))
                 startJob(setting, tile, kInViewPriority);
         report_.tilesQueued = static_cast<int>(missing.size());
+    } else if (newViewsDirect_ && missing.size() == visibleTiles &&
+               paintDirectly(surface, camera, usedRatio, pixelGrid)) {
+        // Nothing of this view is drawn yet: its own pixels, drawn directly, are fewer than
+        // those of its tiles, which follow in the background.
+        for (const TileIndex& tile : missing)
+            if (!jobFor(setting, tile))
+                startJob(setting, tile, kInViewPriority);
+        report_.direct = true;
     } else if (!missing.empty()) {
         // Tiles already being drawn are waited for; the others are drawn in blocks of up to
         // 2 × 2, so that nodes across the seams inside a block are drawn once.

@@ -39,6 +39,7 @@ public:
         int tilesDrawn = 0;    // of those, drawn whole during the frame
         int tilesRepaired = 0; // of those, drawn again where a change made them stale
         int tilesQueued = 0;   // drawing in the background when the frame ended
+        bool direct = false;   // nothing of the view was drawn yet: drawn whole, tiles queued
     };
 
     explicit TileRenderer(ImageCache* images, std::function<void()> tilesArrived = {},
@@ -59,6 +60,11 @@ public:
     // and renderPixelGrid draw for the same view.
     void paintNodeLayer(QImage& surface, const Camera& camera, double ratio,
                         bool pixelGrid = false);
+
+    // When set, a view none of whose tiles is drawn or being drawn (the first frame, or one at a
+    // new place) is drawn directly, in bands on every core, and its tiles are drawn in the
+    // background: the frame fills only the surface's pixels, fewer than those of its tiles.
+    void setNewViewsDrawnDirectly(bool direct) { newViewsDirect_ = direct; }
 
     // Blocks until no tile is being drawn in the background; their results arrive through the
     // event loop afterwards.
@@ -87,6 +93,11 @@ private:
     // Drops queued background work that is not for `setting` within `keep`.
     void dropQueuedOutside(const TileSetting& setting, const TileRange& keep);
     void drawPreview(QImage& surface, const TiledView& view);
+    // The inputs that draw the whole view onto the surface.
+    RenderInputs wholeView(const QImage& surface, const Camera& camera, double ratio) const;
+    // The whole view drawn in bands on every core; false, drawing nothing, when the surface
+    // cannot be shared out.
+    bool paintDirectly(QImage& surface, const Camera& camera, double ratio, bool pixelGrid) const;
     void prefetchAround(const TiledView& view);
 
     ImageCache* images_;
@@ -105,6 +116,7 @@ private:
     double motionX_ = 0;
     double motionY_ = 0;
     FrameReport report_;
+    bool newViewsDirect_ = false;
 };
 
 } // namespace quorvia

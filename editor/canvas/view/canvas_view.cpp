@@ -103,6 +103,7 @@ void CanvasView::setUp() {
             [this] { gestures_.cancelTextEdit(); });
     subscription_ = document_.subscribe([this](const DocumentState&) { onDocumentChanged(); });
     tiles_ = std::make_unique<TileRenderer>(&images_, [this] { requestRender(); });
+    tiles_->setNewViewsDrawnDirectly(true);
     // A picture that finished decoding (or failed) changes what the frame shows.
     imageListener_ = images_.addListener([this] {
         tiles_->imagesChanged();

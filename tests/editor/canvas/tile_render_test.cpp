@@ -324,6 +324,30 @@ protected:
     QImage surface_;
 };
 
+TEST_F(TileReuse, ANewViewIsDrawnDirectlyAndItsTilesFollowInTheBackground) {
+    renderer_.setScene(scene_);
+    renderer_.setNewViewsDrawnDirectly(true);
+    const Camera camera{-40, -25, 1};
+    paint(camera);
+    EXPECT_TRUE(renderer_.lastFrame().direct);
+    EXPECT_EQ(renderer_.lastFrame().tilesShown, 0);
+    EXPECT_GT(renderer_.lastFrame().tilesQueued, 0);
+    expectDirect(camera);
+
+    settleBackground();
+    EXPECT_GT(arrivals_, 0);
+    paint(camera);
+    EXPECT_FALSE(renderer_.lastFrame().direct) << "its tiles have arrived";
+    EXPECT_EQ(renderer_.lastFrame().tilesDrawn, 0);
+    EXPECT_GT(renderer_.lastFrame().tilesShown, 0);
+    expectDirect(camera);
+
+    // A short pan keeps most tiles: only those coming into view are drawn.
+    paint({camera.x - 100, camera.y, 1});
+    EXPECT_FALSE(renderer_.lastFrame().direct);
+    EXPECT_GT(renderer_.lastFrame().tilesShown, renderer_.lastFrame().tilesDrawn);
+}
+
 TEST_F(TileReuse, APanDrawsOnlyTheTilesComingIntoView) {
     renderer_.setScene(scene_);
     paint({0, 0, 1});
