@@ -269,17 +269,21 @@ bool pathContains(const Node& vector, Point localPoint) {
     return winding != 0;
 }
 
-Node normalizeVectorBounds(const Node& vector) {
+void normalizeVectorBoundsInPlace(Node& vector) {
     const double margin = vector.strokeWidth.value_or(2) / 2;
     const auto box = pathBounds(pathOf(vector), vector.closed.value_or(false), margin);
     if (!box || !isFiniteBounds(*box))
-        return vector;
+        return;
+    vector.x += box->x;
+    vector.y += box->y;
+    vector.width = box->width;
+    vector.height = box->height;
+    vector.pathPoints = pointsRelativeTo(*vector.pathPoints, {box->x, box->y});
+}
+
+Node normalizeVectorBounds(const Node& vector) {
     Node out = vector;
-    out.x += box->x;
-    out.y += box->y;
-    out.width = box->width;
-    out.height = box->height;
-    out.pathPoints = pointsRelativeTo(*vector.pathPoints, {box->x, box->y});
+    normalizeVectorBoundsInPlace(out);
     return out;
 }
 

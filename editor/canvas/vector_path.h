@@ -59,6 +59,8 @@ bool pathContains(const Node& vector, Point localPoint);
 // points and handles rebased so those bounds start at the local origin. Unchanged when the path
 // has no bounds or they are not finite.
 Node normalizeVectorBounds(const Node& vector);
+// The same on a record being built, without copying it.
+void normalizeVectorBoundsInPlace(Node& vector);
 
 // Point-list operations; each applies alike to a point and to both of its handles.
 std::vector<VectorPoint> translateVectorPoints(std::span<const VectorPoint> points, double dx,

@@ -322,7 +322,7 @@ double readNodeRun(std::span<const simdjson::dom::element> values, std::span<Nod
         }
         fillTypeDefaults(*node);
         if (node->type == NodeType::Vector)
-            *node = normalizeVectorBounds(*node);
+            normalizeVectorBoundsInPlace(*node);
         out[i].id = node->id;
         out[i].node = std::move(node);
     }
@@ -368,10 +368,9 @@ template <class Task> void runOnThreads(std::size_t count, const Task& task) {
 // The records are built on all cores, each thread reading one run of members (the parsed tree
 // is read-only); they go into the map on this thread, in file order.
 OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed) {
-    OrderedMap<NodePtr> nodes;
     simdjson::dom::object members;
     if (parsed.nodes().get(members) != simdjson::SUCCESS)
-        return nodes;
+        return {};
     std::vector<simdjson::dom::element> values;
     values.reserve(members.size());
     for (const auto field : members)
@@ -388,6 +387,8 @@ OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed) {
                                   std::span(read).subspan(first, length));
     });
 
+    std::vector<OrderedMap<NodePtr>::value_type> entries;
+    entries.reserve(read.size());
     double offset = 0;
     for (std::size_t run = 0; run < runs; ++run) {
         for (std::size_t i = runStart(run); i < runStart(run + 1); ++i) {
@@ -396,11 +397,11 @@ OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed) {
                 continue;
             if (entry.numbered)
                 *entry.node->sortOrder += offset;
-            nodes.insertOrAssign(std::move(entry.id), std::move(entry.node));
+            entries.emplace_back(std::move(entry.id), std::move(entry.node));
         }
         offset += counts[run];
     }
-    return nodes;
+    return OrderedMap<NodePtr>::fromEntries(std::move(entries));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "editor/document/ordered_map.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quorvia::detail {
 namespace {
@@ -15,8 +16,12 @@ struct Entry {
     std::uint32_t position;
 };
 
+std::uint32_t digitAt(std::uint64_t hash, unsigned level) {
+    return static_cast<std::uint32_t>(hash >> (kBits * level)) & 31u;
+}
+
 std::uint32_t bitFor(std::uint64_t hash, unsigned level) {
-    return std::uint32_t{1} << ((hash >> (kBits * level)) & 31u);
+    return std::uint32_t{1} << digitAt(hash, level);
 }
 
 // Rank of `bit` among the set bits of `map`: where its item sits in the compact array.
@@ -140,6 +145,85 @@ std::uint32_t HashIndex::find(std::uint64_t hash, Matcher matches, const void* c
         node = node->children[static_cast<std::size_t>(rankOf(node->nodeMap, bit))].get();
     }
     return npos;
+}
+
+namespace {
+
+// Builds the trie that inserting the entries one by one would give: a digit held by one entry
+// keeps it in place, a digit shared by several gets a child one level down. Each node sorts its
+// range by its digit (a stable counting sort, so equal hashes stay in position order).
+class IndexBuilder {
+public:
+    IndexBuilder(std::span<Entry> entries, HashIndex::SameKeys same, const void* context)
+        : entries_(entries), scratch_(entries.size()), same_(same), context_(context) {}
+
+    // The node for entries_[first, last), all of which share the digits below `level`; null
+    // when two of them hold the same key.
+    Child build(std::size_t first, std::size_t last, unsigned level) {
+        auto node = std::make_shared<HashIndex::Node>();
+        const auto range = entries_.subspan(first, last - first);
+        if (level >= kCollisionLevel) {
+            for (std::size_t a = 0; a < range.size(); ++a) {
+                for (std::size_t b = a + 1; b < range.size(); ++b) {
+                    if (same_(context_, range[a].position, range[b].position))
+                        return nullptr;
+                }
+            }
+            node->entries.assign(range.begin(), range.end());
+            return node;
+        }
+        std::array<std::size_t, 33> start{};
+        for (const Entry& e : range)
+            ++start[digitAt(e.hash, level) + 1];
+        std::size_t singles = 0;
+        std::size_t groups = 0;
+        for (std::size_t d = 0; d < 32; ++d) {
+            singles += start[d + 1] == 1;
+            groups += start[d + 1] > 1;
+            start[d + 1] += start[d];
+        }
+        auto next = start;
+        for (const Entry& e : range)
+            scratch_[first + next[digitAt(e.hash, level)]++] = e;
+        std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(first),
+                  scratch_.begin() + static_cast<std::ptrdiff_t>(last), range.begin());
+
+        node->entries.reserve(singles);
+        node->children.reserve(groups);
+        for (std::uint32_t d = 0; d < 32; ++d) {
+            const std::size_t count = start[d + 1] - start[d];
+            if (count == 1) {
+                node->dataMap |= std::uint32_t{1} << d;
+                node->entries.push_back(range[start[d]]);
+            } else if (count > 1) {
+                auto child = build(first + start[d], first + start[d + 1], level + 1);
+                if (!child)
+                    return nullptr;
+                node->nodeMap |= std::uint32_t{1} << d;
+                node->children.push_back(std::move(child));
+            }
+        }
+        return node;
+    }
+
+private:
+    std::span<Entry> entries_;
+    std::vector<Entry> scratch_;
+    HashIndex::SameKeys same_;
+    const void* context_;
+};
+
+} // namespace
+
+bool HashIndex::assign(std::span<const std::uint64_t> hashes, SameKeys same, const void* context) {
+    root_.reset();
+    if (hashes.empty())
+        return true;
+    std::vector<Entry> entries(hashes.size());
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        entries[i] = Entry{hashes[i], static_cast<std::uint32_t>(i)};
+    root_ = IndexBuilder(entries, same, context).build(0, entries.size(), 0);
+    return root_ != nullptr;
 }
 
 void HashIndex::insert(std::uint64_t hash, std::uint32_t position) {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ public:
     static constexpr std::uint32_t npos = UINT32_MAX;
     // Says whether the live entry at `position` holds the key being looked for.
     using Matcher = bool (*)(const void* context, std::uint32_t position);
+    // Says whether the entries at two positions hold the same key.
+    using SameKeys = bool (*)(const void* context, std::uint32_t a, std::uint32_t b);
 
     std::uint32_t find(std::uint64_t hash, Matcher matches, const void* context) const;
     // The key must not be present yet.
@@ -48,6 +51,10 @@ public:
     // Removes the entry for exactly this hash and position, if there is one.
     void erase(std::uint64_t hash, std::uint32_t position);
     void clear() { root_.reset(); }
+    // Replaces the index by one of positions 0 .. hashes.size() - 1, position p under hashes[p],
+    // built in a few linear passes instead of one insert at a time. Returns false, leaving the
+    // index empty, when two of those positions hold the same key.
+    bool assign(std::span<const std::uint64_t> hashes, SameKeys same, const void* context);
 
     struct Node;
 
@@ -148,6 +155,28 @@ public:
     OrderedMap(std::initializer_list<value_type> entries) {
         for (const auto& [key, value] : entries)
             insertOrAssign(key, value);
+    }
+
+    // The map holding these entries in this order, the same as inserting them one by one with
+    // insertOrAssign (a repeated key keeps its first place and takes its last value), only
+    // faster when there are many.
+    static OrderedMap fromEntries(std::vector<value_type> entries) {
+        OrderedMap map;
+        std::vector<std::uint64_t> hashes(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            hashes[i] = hashOf(entries[i].first);
+        const auto sameKeys = [](const void* context, std::uint32_t a, std::uint32_t b) {
+            const auto& all = *static_cast<const std::vector<value_type>*>(context);
+            return all[a].first == all[b].first;
+        };
+        if (entries.size() < npos && map.index_.assign(hashes, sameKeys, &entries)) {
+            for (auto& [key, value] : entries)
+                map.appendSlot(std::move(key), std::move(value));
+            return map;
+        }
+        for (auto& [key, value] : entries)
+            map.insertOrAssign(std::move(key), std::move(value));
+        return map;
     }
 
     std::size_t size() const { return live_; }
@@ -298,6 +327,11 @@ private:
     }
 
     void append(std::uint64_t hash, std::string key, V value) {
+        index_.insert(hash, appendSlot(std::move(key), std::move(value)));
+    }
+
+    // Puts the entry in the next slot, leaving the index to the caller; returns the slot.
+    std::uint32_t appendSlot(std::string key, V value) {
         if (slots_ == npos - 1)
             throw std::length_error("OrderedMap: too many entries");
         if (root_ && std::uint64_t{slots_} == (std::uint64_t{kWidth} << shift_)) {
@@ -312,7 +346,7 @@ private:
         leaf.liveMask |= std::uint32_t{1} << (pos & kMask);
         ++slots_;
         ++live_;
-        index_.insert(hash, pos);
+        return pos;
     }
 
     void compact() {

@@ -233,5 +233,88 @@ TEST(HashIndex, SeparatesEntriesWithEqualHashes) {
     EXPECT_EQ(find("b"), 1u);
 }
 
+// Built in one go, the index must answer, erase and take inserts exactly as one grown entry by
+// entry: equal hashes share a list, hashes differing only in their top bits sit at the bottom.
+TEST(HashIndex, AnIndexAssignedInOneGoFindsErasesAndInserts) {
+    std::mt19937_64 random(11);
+    std::vector<std::uint64_t> hashes{
+        42, 42,         42,        42 | (std::uint64_t{1} << 63), std::uint64_t{1} << 60,
+        0,  0x3fffffff, 0x7fffffff};
+    for (int i = 0; i < 3000; ++i)
+        hashes.push_back(random());
+    const auto matcher = [](const void* context, std::uint32_t position) {
+        return *static_cast<const std::uint32_t*>(context) == position;
+    };
+    const auto neverSame = [](const void*, std::uint32_t, std::uint32_t) { return false; };
+    detail::HashIndex index;
+    ASSERT_TRUE(index.assign(hashes, neverSame, nullptr));
+    const auto find = [&](std::uint32_t position) {
+        return index.find(hashes[position], matcher, &position);
+    };
+    for (std::uint32_t p = 0; p < hashes.size(); ++p)
+        ASSERT_EQ(find(p), p);
+
+    for (std::uint32_t p = 0; p < hashes.size(); p += 2)
+        index.erase(hashes[p], p);
+    for (std::uint32_t p = 0; p < hashes.size(); ++p)
+        EXPECT_EQ(find(p), p % 2 == 0 ? detail::HashIndex::npos : p);
+    for (std::uint32_t p = 0; p < hashes.size(); p += 2)
+        index.insert(hashes[p], p);
+    for (std::uint32_t p = 0; p < hashes.size(); ++p)
+        EXPECT_EQ(find(p), p);
+}
+
+TEST(HashIndex, AssigningTwoPositionsWithOneKeyFailsAndLeavesItEmpty) {
+    const std::vector<std::string> keys{"a", "b", "a"};
+    const std::vector<std::uint64_t> hashes{7, 9, 7};
+    const auto sameKeys = [](const void* context, std::uint32_t a, std::uint32_t b) {
+        const auto& all = *static_cast<const std::vector<std::string>*>(context);
+        return all[a] == all[b];
+    };
+    const auto anyAt = [](const void*, std::uint32_t) { return true; };
+    detail::HashIndex index;
+    index.insert(9, 0);
+    EXPECT_FALSE(index.assign(hashes, sameKeys, &keys));
+    EXPECT_EQ(index.find(7, anyAt, nullptr), detail::HashIndex::npos);
+    EXPECT_EQ(index.find(9, anyAt, nullptr), detail::HashIndex::npos);
+}
+
+TEST(OrderedMap, FromEntriesEqualsInsertingOneByOne) {
+    Entries many;
+    for (int i = 0; i < 3000; ++i)
+        many.emplace_back("node-" + std::to_string(i), i);
+    const std::vector<Entries> cases{
+        {},
+        {{"page-1", 1}},
+        many,
+        {{"a", 1}, {"b", 2}, {"a", 3}, {"c", 4}, {"b", 5}}, // repeated keys
+    };
+    for (const auto& entries : cases) {
+        SCOPED_TRACE(entries.size());
+        OrderedMap<int> expected;
+        for (const auto& [key, value] : entries)
+            expected.insertOrAssign(key, value);
+        auto map = OrderedMap<int>::fromEntries(entries);
+        EXPECT_EQ(entriesOf(map), entriesOf(expected));
+        for (const auto& [key, value] : expected)
+            EXPECT_EQ(map.at(key), value);
+
+        // It goes on changing as the one grown by inserts does.
+        int step = 0;
+        for (const auto& [key, value] : entriesOf(expected)) {
+            if (step++ % 2 == 0) {
+                map.erase(key);
+                expected.erase(key);
+            }
+        }
+        map.insertOrAssign("new", -1);
+        expected.insertOrAssign("new", -1);
+        EXPECT_EQ(entriesOf(map), entriesOf(expected));
+        for (const auto& [key, value] : expected)
+            EXPECT_EQ(map.at(key), value);
+        EXPECT_FALSE(map.contains("a-missing-key"));
+    }
+}
+
 } // namespace
 } // namespace quorvia
