@@ -53,6 +53,17 @@ template <class F> void forEachSegment(std::span<const VectorPoint> points, bool
         f(segmentBetween(points.back(), points.front()));
 }
 
+// The squared distance from p to the box of the segment's four control points (0 inside).
+double squaredDistanceToControlBox(const Segment& s, Point p) {
+    const double minX = std::min({s.start.x, s.control1.x, s.control2.x, s.end.x});
+    const double maxX = std::max({s.start.x, s.control1.x, s.control2.x, s.end.x});
+    const double minY = std::min({s.start.y, s.control1.y, s.control2.y, s.end.y});
+    const double maxY = std::max({s.start.y, s.control1.y, s.control2.y, s.end.y});
+    const double dx = std::max({minX - p.x, 0.0, p.x - maxX});
+    const double dy = std::max({minY - p.y, 0.0, p.y - maxY});
+    return dx * dx + dy * dy;
+}
+
 std::span<const VectorPoint> pathOf(const Node& vector) {
     return vector.pathPoints ? std::span<const VectorPoint>(*vector.pathPoints)
                              : std::span<const VectorPoint>();
@@ -241,6 +252,11 @@ double pathDistance(const Node& vector, Point localPoint) {
             nearest = std::min(nearest, segmentDistance(localPoint, s.start, s.end));
             return;
         }
+        // The curve and its chords lie within the box of its four control points: a segment
+        // whose box is farther than what is already found, or than the tolerance, cannot matter.
+        const double limit = std::min(nearest, tolerance);
+        if (squaredDistanceToControlBox(s, localPoint) > limit * limit)
+            return;
         Point previous = s.start;
         for (int k = 1; k <= kDistancePieces; ++k) {
             const Point next = s.at(static_cast<double>(k) / kDistancePieces);

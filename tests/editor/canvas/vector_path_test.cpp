@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
+#include <random>
+#include <vector>
 
 namespace quorvia {
 namespace {
@@ -127,6 +129,32 @@ TEST(VectorPath, SvgData) {
         EXPECT_EQ(pathToSvgData(c.points, c.closed), c.expected);
 }
 
+// A long open path of random curves: its distance from any point is the least of its
+// segments' distances taken one at a time, however many of them lie near the point.
+TEST(VectorPath, DistanceOfAPathIsTheLeastOfItsSegments) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(0, 200);
+    std::uniform_real_distribution<double> handle(-40, 40);
+    std::vector<VectorPoint> points;
+    for (int i = 0; i < 40; ++i) {
+        const double x = coordinate(random);
+        const double y = coordinate(random);
+        points.push_back(curvePt(x, y, {x + handle(random), y + handle(random)},
+                                 {x + handle(random), y + handle(random)}));
+    }
+    const Node path = vectorOf(points, false);
+    int near = 0;
+    for (int probe = 0; probe < 2000; ++probe) {
+        const Point p{coordinate(random), coordinate(random)};
+        double least = kInfinity;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            least = std::min(least, pathDistance(vectorOf({points[i - 1], points[i]}, false), p));
+        ASSERT_EQ(pathDistance(path, p), least) << p.x << ", " << p.y;
+        near += least != kInfinity;
+    }
+    EXPECT_GT(near, 100); // the probes did land near the stroke
+}
+
 TEST(VectorPath, DistanceIsWithinTheStrokeToleranceOrInfinite) {
     const auto pen = vectorOf({pt(0, 0), pt(300, 0)}, false);
     const auto wide = vectorOf({pt(0, 0), pt(300, 0)}, false, 12);
@@ -143,6 +171,7 @@ TEST(VectorPath, DistanceIsWithinTheStrokeToleranceOrInfinite) {
         {"past the end", pen, {304, 3}, 5},
         {"a wide stroke reaches further", wide, {150, 15.5}, 15.5},
         {"on the curve's middle", bulge, {50, 34}, 4},
+        {"beside the curve's start, outside its handles' box", bulge, {-5, 0}, 5},
         {"inside a closed path", square, {50, 50}, 0},
         {"outside a closed path", square, {103, 50}, 3},
         {"not a number", pen, {kNaN, 0}, kInfinity},
