@@ -112,6 +112,7 @@ TileRenderer::~TileRenderer() {
 void TileRenderer::setScene(std::shared_ptr<const DrawList> scene) {
     if (scene == scene_)
         return;
+    direct_.reset();
     if (!scene_ || !scene) {
         clear();
     } else {
@@ -127,6 +128,7 @@ void TileRenderer::setScene(std::shared_ptr<const DrawList> scene) {
 }
 
 void TileRenderer::imagesChanged() {
+    direct_.reset();
     if (!scene_)
         return;
     const std::size_t count = std::min(scene_->nodes.size(), scene_->reach.size());
@@ -136,6 +138,7 @@ void TileRenderer::imagesChanged() {
 }
 
 void TileRenderer::clear() {
+    direct_.reset();
     cache_.clear();
     for (const auto& job : inFlight_)
         shared_->drop(*job);
@@ -388,6 +391,21 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
             if (!jobFor(setting, tile))
                 startJob(setting, tile, kInViewPriority);
         report_.tilesQueued = static_cast<int>(missing.size());
+    } else if (!missing.empty() && direct_ && direct_->picture.size() == surface.size() &&
+               direct_->x == camera.x && direct_->y == camera.y && direct_->zoom == camera.zoom &&
+               direct_->ratio == usedRatio && direct_->pixelGrid == pixelGrid) {
+        // Drawn whole a moment ago and nothing changed since (a change of scene or picture
+        // forgets it): shown again while the tiles are still on their way, instead of waiting
+        // for them or drawing the view once more.
+        QPainter painter(&surface);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, direct_->picture);
+        for (const TileIndex& tile : missing)
+            if (!jobFor(setting, tile))
+                startJob(setting, tile, kInViewPriority);
+        report_.directAgain = true;
+        report_.tilesQueued = static_cast<int>(inFlight_.size());
+        return;
     } else if (newViewsDirect_ && missing.size() == visibleTiles &&
                paintDirectly(surface, camera, usedRatio, pixelGrid)) {
         // Nothing of this view is drawn yet: its own pixels, drawn directly, are fewer than
@@ -395,6 +413,7 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
         for (const TileIndex& tile : missing)
             if (!jobFor(setting, tile))
                 startJob(setting, tile, kInViewPriority);
+        direct_ = DirectFrame{surface, camera.x, camera.y, camera.zoom, usedRatio, pixelGrid};
         report_.direct = true;
     } else if (!missing.empty()) {
         // Tiles already being drawn are waited for; the others are drawn in blocks of up to
@@ -468,6 +487,7 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
     painter.end();
     if (whole) {
         shown_ = setting;
+        direct_.reset();
         prefetchAround(view);
     }
     report_.tilesQueued = static_cast<int>(inFlight_.size());

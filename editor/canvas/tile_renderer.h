@@ -33,13 +33,14 @@ class TileRenderer {
 public:
     // What the last frame did, for tests and benchmarks.
     struct FrameReport {
-        bool tiled = false;    // false: the view could not be tiled and was drawn directly
-        bool preview = false;  // earlier tiles stood in for some of the view
-        int tilesShown = 0;    // tiles of the frame's setting copied to the surface
-        int tilesDrawn = 0;    // of those, drawn whole during the frame
-        int tilesRepaired = 0; // of those, drawn again where a change made them stale
-        int tilesQueued = 0;   // drawing in the background when the frame ended
-        bool direct = false;   // nothing of the view was drawn yet: drawn whole, tiles queued
+        bool tiled = false;       // false: the view could not be tiled and was drawn directly
+        bool preview = false;     // earlier tiles stood in for some of the view
+        int tilesShown = 0;       // tiles of the frame's setting copied to the surface
+        int tilesDrawn = 0;       // of those, drawn whole during the frame
+        int tilesRepaired = 0;    // of those, drawn again where a change made them stale
+        int tilesQueued = 0;      // drawing in the background when the frame ended
+        bool direct = false;      // nothing of the view was drawn yet: drawn whole, tiles queued
+        bool directAgain = false; // the same view drawn whole before stood in for its tiles
     };
 
     explicit TileRenderer(ImageCache* images, std::function<void()> tilesArrived = {},
@@ -61,9 +62,10 @@ public:
     void paintNodeLayer(QImage& surface, const Camera& camera, double ratio,
                         bool pixelGrid = false);
 
-    // When set, a view none of whose tiles is drawn or being drawn (the first frame, or one at a
-    // new place) is drawn directly, in bands on every core, and its tiles are drawn in the
-    // background: the frame fills only the surface's pixels, fewer than those of its tiles.
+    // When set, a view none of whose tiles is drawn yet (the first frame, or one at a new place)
+    // is drawn directly, in bands on every core, and its tiles are drawn in the background: the
+    // frame fills only the surface's pixels, fewer than those of its tiles. Until they have all
+    // come, frames of that same view and scene show that picture again rather than draw it anew.
     void setNewViewsDrawnDirectly(bool direct) { newViewsDirect_ = direct; }
 
     // Blocks until no tile is being drawn in the background; their results arrive through the
@@ -117,6 +119,13 @@ private:
     double motionY_ = 0;
     FrameReport report_;
     bool newViewsDirect_ = false;
+    // The last view drawn directly, kept while its tiles are drawn in the background.
+    struct DirectFrame {
+        QImage picture;
+        double x = 0, y = 0, zoom = 0, ratio = 0;
+        bool pixelGrid = false;
+    };
+    std::optional<DirectFrame> direct_;
 };
 
 } // namespace quorvia

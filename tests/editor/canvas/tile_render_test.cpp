@@ -348,6 +348,38 @@ TEST_F(TileReuse, ANewViewIsDrawnDirectlyAndItsTilesFollowInTheBackground) {
     EXPECT_GT(renderer_.lastFrame().tilesShown, renderer_.lastFrame().tilesDrawn);
 }
 
+// Frames of a view drawn directly come often before its tiles do (the window repaints for many
+// reasons): they show the same picture without drawing it again, until the scene changes.
+TEST_F(TileReuse, AViewDrawnDirectlyIsShownAgainUntilItsTilesComeOrTheSceneChanges) {
+    renderer_.setScene(scene_);
+    renderer_.setNewViewsDrawnDirectly(true);
+    const Camera camera{-40, -25, 1};
+    paint(camera);
+    ASSERT_TRUE(renderer_.lastFrame().direct);
+
+    paint(camera); // no tile has arrived: the event loop has not run
+    EXPECT_FALSE(renderer_.lastFrame().direct);
+    EXPECT_TRUE(renderer_.lastFrame().directAgain);
+    EXPECT_GT(renderer_.lastFrame().tilesQueued, 0);
+    expectDirect(camera);
+
+    paint({camera.x + 1, camera.y, 1}); // another view is drawn for itself
+    EXPECT_TRUE(renderer_.lastFrame().direct);
+    EXPECT_FALSE(renderer_.lastFrame().directAgain);
+    expectDirect({camera.x + 1, camera.y, 1});
+
+    paint(camera);
+    for (Node& node : nodes_)
+        if (node.id == "star")
+            node.x += 20;
+    scene_ = sceneOf(nodes_);
+    renderer_.setScene(scene_);
+    paint(camera);
+    EXPECT_FALSE(renderer_.lastFrame().directAgain) << "the scene changed";
+    expectDirect(camera);
+    settleBackground();
+}
+
 TEST_F(TileReuse, APanDrawsOnlyTheTilesComingIntoView) {
     renderer_.setScene(scene_);
     paint({0, 0, 1});
