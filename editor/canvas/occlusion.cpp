@@ -4,6 +4,7 @@
 #include "editor/canvas/paint_nodes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace quorvia {
@@ -30,7 +31,8 @@ Coverage::Coverage(const QRectF& surface, double devicePixelRatio) : surface_(su
         return;
     columns_ = static_cast<int>(std::ceil(surface.width() / kTile));
     rows_ = static_cast<int>(std::ceil(surface.height() / kTile));
-    tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+    words_ = (columns_ + 63) / 64;
+    bits_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(rows_), 0);
 }
 
 Coverage::Span Coverage::touched(const QRectF& area) const {
@@ -43,16 +45,35 @@ Coverage::Span Coverage::touched(const QRectF& area) const {
             std::clamp(static_cast<int>(std::ceil(shown.bottom() / kTile)) - 1, 0, rows_ - 1)};
 }
 
+namespace {
+
+// The bits of columns first..last (inclusive) that fall in word `word`.
+std::uint64_t columnMask(int word, int first, int last) {
+    const int low = std::max(first - word * 64, 0);
+    const int high = std::min(last - word * 64, 63);
+    if (low > high)
+        return 0;
+    const std::uint64_t upTo =
+        high == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (high + 1)) - 1;
+    return upTo & (~std::uint64_t{0} << low);
+}
+
+} // namespace
+
 bool Coverage::allCovered(const QRectF& area) const {
     if (!enabled_)
         return false;
     const Span span = touched(area);
     if (span.empty())
         return false;
-    for (int row = span.top; row <= span.bottom; ++row)
-        for (int column = span.left; column <= span.right; ++column)
-            if (!covered(column, row))
+    for (int row = span.top; row <= span.bottom; ++row) {
+        const std::uint64_t* bits = rowBits(row);
+        for (int word = span.left / 64; word <= span.right / 64; ++word) {
+            const std::uint64_t mask = columnMask(word, span.left, span.right);
+            if ((bits[word] & mask) != mask)
                 return false;
+        }
+    }
     return true;
 }
 
@@ -62,17 +83,20 @@ std::optional<QRect> Coverage::openBounds(const QRectF& area) const {
     const Span span = touched(area);
     Span open{columns_, rows_, -1, -1};
     bool anyCovered = false;
-    for (int row = span.top; row <= span.bottom; ++row)
-        for (int column = span.left; column <= span.right; ++column) {
-            if (covered(column, row)) {
-                anyCovered = true;
+    for (int row = span.top; row <= span.bottom; ++row) {
+        const std::uint64_t* bits = rowBits(row);
+        for (int word = span.left / 64; word <= span.right / 64; ++word) {
+            const std::uint64_t mask = columnMask(word, span.left, span.right);
+            anyCovered = anyCovered || (bits[word] & mask) != 0;
+            const std::uint64_t uncovered = ~bits[word] & mask;
+            if (uncovered == 0)
                 continue;
-            }
-            open.left = std::min(open.left, column);
-            open.right = std::max(open.right, column);
+            open.left = std::min(open.left, word * 64 + std::countr_zero(uncovered));
+            open.right = std::max(open.right, word * 64 + 63 - std::countl_zero(uncovered));
             open.top = std::min(open.top, row);
             open.bottom = std::max(open.bottom, row);
         }
+    }
     if (!anyCovered || open.empty())
         return std::nullopt;
     // A box no smaller than the area saves nothing.
@@ -98,9 +122,13 @@ void Coverage::cover(const QRectF& box) {
         right = columns_;
     if (inner.bottom() >= surface_.bottom())
         bottom = rows_;
-    for (int row = top; row < bottom; ++row)
-        for (int column = left; column < right; ++column)
-            tiles_[static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column)] = 1;
+    if (left >= right)
+        return;
+    for (int row = top; row < bottom; ++row) {
+        std::uint64_t* bits = rowBits(row);
+        for (int word = left / 64; word <= (right - 1) / 64; ++word)
+            bits[word] |= columnMask(word, left, right - 1);
+    }
 }
 
 std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& view) {

@@ -58,16 +58,20 @@ private:
         bool empty() const { return right < left || bottom < top; }
     };
     Span touched(const QRectF& area) const;
-    bool covered(int column, int row) const {
-        return tiles_[static_cast<std::size_t>(row) * columns_ +
-                      static_cast<std::size_t>(column)] != 0;
+    // The words of one row of tiles, a bit per column.
+    std::uint64_t* rowBits(int row) {
+        return bits_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(words_);
+    }
+    const std::uint64_t* rowBits(int row) const {
+        return bits_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(words_);
     }
 
     bool enabled_ = false;
     int columns_ = 0;
     int rows_ = 0;
+    int words_ = 0; // per row
     QRectF surface_;
-    std::vector<std::uint8_t> tiles_;
+    std::vector<std::uint64_t> bits_;
 };
 
 } // namespace quorvia
