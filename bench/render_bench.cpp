@@ -102,7 +102,8 @@ void BM_ReachGrid100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ReachGrid100k)->Unit(benchmark::kMillisecond);
 
-// Zoom 4 at nine places: the centres of a 3 × 3 split of the area (argument 0..8).
+// Zoom 4 at nine places: the centres of a 3 × 3 split of the area (argument 0..8). Frames are
+// drawn on several threads, so the run length is judged by the clock, not by this thread's time.
 void BM_Render100kZoom4(benchmark::State& state) {
     const DrawList* list = sharedDrawList(state, true);
     if (!list)
@@ -115,6 +116,7 @@ void BM_Render100kZoom4(benchmark::State& state) {
 BENCHMARK(BM_Render100kZoom4)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0, 1}})
     ->ArgNames({"place", "grid"})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The whole area in view at zoom 0.25; at zoom 1 the middle of it.
@@ -122,14 +124,24 @@ void BM_Render10kZoomQuarter(benchmark::State& state) {
     if (const DrawList* list = sharedDrawList(state, false))
         renderFrames(state, *list, Camera{0, 0, 0.25}, state.range(0) != 0);
 }
-BENCHMARK(BM_Render10kZoomQuarter)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render10kZoomQuarter)
+    ->ArgName("grid")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Render10kZoom1(benchmark::State& state) {
     if (const DrawList* list = sharedDrawList(state, false))
         renderFrames(state, *list, cameraAt(kAreaWidth / 2, kAreaHeight / 2, 1),
                      state.range(0) != 0);
 }
-BENCHMARK(BM_Render10kZoom1)->ArgName("grid")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render10kZoom1)
+    ->ArgName("grid")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvia
