@@ -317,6 +317,12 @@ void TileRenderer::prefetchAround(const TiledView& view) {
         startJob(view.setting, tile, kAroundViewPriority);
 }
 
+void TileRenderer::queueInView(const TileSetting& setting, const std::vector<TileIndex>& tiles) {
+    for (const TileIndex& tile : tiles)
+        if (!jobFor(setting, tile))
+            startJob(setting, tile, kInViewPriority);
+}
+
 RenderInputs TileRenderer::wholeView(const QImage& surface, const Camera& camera,
                                      double ratio) const {
     RenderInputs inputs;
@@ -387,22 +393,17 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
         // The zoom or ratio changed: the old tiles, scaled, stand in until the new ones come.
         drawPreview(surface, view);
         report_.preview = true;
-        for (const TileIndex& tile : missing)
-            if (!jobFor(setting, tile))
-                startJob(setting, tile, kInViewPriority);
+        queueInView(setting, missing);
         report_.tilesQueued = static_cast<int>(missing.size());
-    } else if (!missing.empty() && direct_ && direct_->picture.size() == surface.size() &&
-               direct_->x == camera.x && direct_->y == camera.y && direct_->zoom == camera.zoom &&
-               direct_->ratio == usedRatio && direct_->pixelGrid == pixelGrid) {
+    } else if (!missing.empty() && direct_ &&
+               direct_->shows(surface.size(), camera, usedRatio, pixelGrid)) {
         // Drawn whole a moment ago and nothing changed since (a change of scene or picture
         // forgets it): shown again while the tiles are still on their way, instead of waiting
         // for them or drawing the view once more.
         QPainter painter(&surface);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(0, 0, direct_->picture);
-        for (const TileIndex& tile : missing)
-            if (!jobFor(setting, tile))
-                startJob(setting, tile, kInViewPriority);
+        queueInView(setting, missing);
         report_.directAgain = true;
         report_.tilesQueued = static_cast<int>(inFlight_.size());
         return;
@@ -410,9 +411,7 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
                paintDirectly(surface, camera, usedRatio, pixelGrid)) {
         // Nothing of this view is drawn yet: its own pixels, drawn directly, are fewer than
         // those of its tiles, which follow in the background.
-        for (const TileIndex& tile : missing)
-            if (!jobFor(setting, tile))
-                startJob(setting, tile, kInViewPriority);
+        queueInView(setting, missing);
         direct_ = DirectFrame{surface, camera.x, camera.y, camera.zoom, usedRatio, pixelGrid};
         report_.direct = true;
     } else if (!missing.empty()) {

@@ -101,6 +101,8 @@ private:
     // cannot be shared out.
     bool paintDirectly(QImage& surface, const Camera& camera, double ratio, bool pixelGrid) const;
     void prefetchAround(const TiledView& view);
+    // Starts the tiles of the view that are not drawn or being drawn yet.
+    void queueInView(const TileSetting& setting, const std::vector<TileIndex>& tiles);
 
     ImageCache* images_;
     std::function<void()> tilesArrived_;
@@ -124,6 +126,10 @@ private:
         QImage picture;
         double x = 0, y = 0, zoom = 0, ratio = 0;
         bool pixelGrid = false;
+        bool shows(QSize size, const Camera& camera, double viewRatio, bool grid) const {
+            return picture.size() == size && x == camera.x && y == camera.y &&
+                   zoom == camera.zoom && ratio == viewRatio && pixelGrid == grid;
+        }
     };
     std::optional<DirectFrame> direct_;
 };
