@@ -57,7 +57,7 @@ bool haveScene(benchmark::State& state) {
 }
 
 // A click: list the page, then pick at a point in the middle of the 4000 × 3000 area where many
-// nodes overlap.
+// nodes overlap. Both share their work out among threads, so the clock is what counts.
 void BM_FlattenAndPick(benchmark::State& state) {
     if (!haveScene(state))
         return;
@@ -68,7 +68,7 @@ void BM_FlattenAndPick(benchmark::State& state) {
     }
     state.counters["listed"] = static_cast<double>(flattenPageNodes(nodes, "page-1").size());
 }
-BENCHMARK(BM_FlattenAndPick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlattenAndPick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Flatten(benchmark::State& state) {
     if (!haveScene(state))
@@ -76,7 +76,7 @@ void BM_Flatten(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(flattenPageNodes(sceneNodes(), "page-1"));
 }
-BENCHMARK(BM_Flatten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Flatten)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Pick(benchmark::State& state) {
     if (!haveScene(state))
@@ -85,7 +85,7 @@ void BM_Pick(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(pickNodeAt(list, {2000, 1500}));
 }
-BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first 10,000 listed nodes of the scene as candidates.
 std::vector<NodePtr> tenThousandNodes() {

@@ -27,12 +27,40 @@ bool outsideBoxOf(std::initializer_list<Point> points, Point p, double margin) {
     return p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin;
 }
 
+// Whether the point surely misses, judged on the position and size every record keeps near its
+// start: most nodes of a page are far from a click, and this spares reading the fields further
+// into their records. Never true where the full test could hit.
+bool missesStoredBox(const Node& node, Point p) {
+    const double w = node.width.value_or(0);
+    const double h = node.height.value_or(0);
+    switch (node.type) {
+    case NodeType::Text:
+        // The height comes from the font; the left, right and top edges are stored.
+        return p.x < node.x || p.x > node.x + std::max(w, 1.0) || p.y < node.y;
+    case NodeType::Frame:
+    case NodeType::Group:
+    case NodeType::Rectangle:
+    case NodeType::Ellipse:
+    case NodeType::Polygon:
+    case NodeType::Image:
+    case NodeType::Instance:
+    case NodeType::Unknown:
+        return outsideBoxOf({{node.x, node.y}, {node.x + w, node.y + h}}, p, 0);
+    case NodeType::Page:
+    case NodeType::Star:   // with a large inner ratio its points reach beyond the box
+    case NodeType::Vector: // the path decides, wherever its points lie
+    case NodeType::Line:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 bool hitTestNode(const Node& node, Point p) {
     if (!node.visible || node.locked || node.type == NodeType::Page)
         return false;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || missesStoredBox(node, p))
         return false;
     const auto box = getNodeBounds(node);
     if (!box || !isFiniteBounds(*box))

@@ -4,6 +4,7 @@
 #include "editor/canvas/hit_test.h"
 #include "editor/document/children_index.h"
 #include "editor/document/model.h"
+#include "editor/document/thread_runs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,20 +13,21 @@
 namespace quorvia {
 namespace {
 
+// Below this many nodes a run of picking is not worth a thread of its own.
+constexpr std::size_t NodesPerRun = 16384;
+
 bool isContainer(const Node& node) {
     return node.type == NodeType::Frame || node.type == NodeType::Group;
 }
 
-// The fields beyond the common ones that the hit test of this type reads.
+// The fields beyond the common ones that the hit test of this type always reads. Other types
+// are mostly turned away on their stored box, so their further fields are not asked for.
 void prefetchHitFields(const Node& node) {
     switch (node.type) {
     case NodeType::Line:
         __builtin_prefetch(&node.strokeWidth);
         __builtin_prefetch(&node.lineStyle);
         __builtin_prefetch(&node.curveOffsetY);
-        break;
-    case NodeType::Polygon:
-        __builtin_prefetch(&node.sides);
         break;
     case NodeType::Star:
         __builtin_prefetch(&node.starPoints);
@@ -34,10 +36,6 @@ void prefetchHitFields(const Node& node) {
     case NodeType::Vector:
         __builtin_prefetch(&node.strokeWidth);
         __builtin_prefetch(&node.pathPoints);
-        break;
-    case NodeType::Text:
-        __builtin_prefetch(&node.fontSize);
-        __builtin_prefetch(&node.lineHeight);
         break;
     default:
         break;
@@ -48,32 +46,40 @@ void prefetchHitFields(const Node& node) {
 
 std::vector<NodePtr> flattenPageNodes(const OrderedMap<NodePtr>& nodes, std::string_view pageId) {
     const ChildrenIndex tree(nodes);
-    // The walk only lists numbers. Taking a reference writes to the counts at the head of each
-    // record, so the records are asked for well ahead of that, and the map entries that point
-    // to them further ahead still.
     std::vector<std::uint32_t> order;
     order.reserve(tree.size());
     tree.walk(tree.pageOrFirst(pageId), [&](std::uint32_t index) {
         order.push_back(index);
         return true; // every type's children are listed
     });
+    // Every listed pointer shares one owner, a copy of the map (cheap: its parts are shared),
+    // rather than each its record's own counts: taking 100,000 references then touches one
+    // count, not a cache line in each record, and so does dropping them.
+    const auto owner = std::make_shared<const OrderedMap<NodePtr>>(nodes);
     std::vector<NodePtr> out;
     out.reserve(order.size());
-    constexpr std::size_t Ahead = 16;
-    const std::size_t n = order.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + 2 * Ahead < n)
-            __builtin_prefetch(&tree.node(order[i + 2 * Ahead]));
-        if (i + Ahead < n)
-            __builtin_prefetch(tree.node(order[i + Ahead]).get(), 1);
-        out.push_back(tree.node(order[i]));
-    }
+    for (const std::uint32_t index : order)
+        out.emplace_back(owner, tree.node(index).get());
     return out;
 }
 
-NodePtr pickNodeAt(std::span<const NodePtr> list, Point worldPoint) {
-    NodePtr best;
-    double bestArea = 0;
+namespace {
+
+// The best hit of a stretch of the list, with its box area.
+struct Pick {
+    const NodePtr* node = nullptr;
+    double area = 0;
+};
+
+// Whether `later`, found after `best`, takes its place: a smaller box, or an equal one that is
+// not a frame or group where the best so far is.
+bool replaces(const Pick& best, const Pick& later) {
+    return !best.node || later.area < best.area ||
+           (later.area == best.area && isContainer(**best.node) && !isContainer(**later.node));
+}
+
+Pick pickIn(std::span<const NodePtr> list, Point worldPoint) {
+    Pick best;
     // A record spans many cache lines. The lines every hit test reads are asked for well ahead;
     // once they have arrived the type tells which further fields that hit test needs, and a
     // vector's points (a block of their own) are asked for last.
@@ -101,14 +107,32 @@ NodePtr pickNodeAt(std::span<const NodePtr> list, Point worldPoint) {
         const auto box = getNodeBounds(*node);
         if (!box)
             continue;
-        const double area = box->width * box->height;
-        if (!best || area < bestArea ||
-            (area == bestArea && isContainer(*best) && !isContainer(*node))) {
-            best = node;
-            bestArea = area;
-        }
+        const Pick found{&node, box->width * box->height};
+        if (replaces(best, found))
+            best = found;
     }
     return best;
+}
+
+} // namespace
+
+NodePtr pickNodeAt(std::span<const NodePtr> list, Point worldPoint) {
+    // The list is split into stretches picked from at once; taken in order, each stretch's best
+    // replaces the best before it by the same rule as one node replaces another, which gives the
+    // answer of one pass.
+    const std::size_t runs = threadRunCount(list.size(), NodesPerRun);
+    std::vector<Pick> found(runs);
+    runOnThreads(runs, [&](std::size_t run) {
+        const std::size_t first = runStart(list.size(), runs, run);
+        found[run] =
+            pickIn(list.subspan(first, runStart(list.size(), runs, run + 1) - first), worldPoint);
+    });
+    Pick best;
+    for (const Pick& pick : found) {
+        if (pick.node && replaces(best, pick))
+            best = pick;
+    }
+    return best.node ? *best.node : nullptr;
 }
 
 } // namespace quorvia

@@ -17,6 +17,8 @@ namespace quorvia {
 // document order), depth first; unlike the paint order every node type's children are listed
 // and instances stand for themselves. A hidden node hides its subtree. Only nodes reachable from
 // the page are listed, each once, so parent cycles and missing parents cannot make it loop.
+// The listed pointers keep the nodes as they were alive together: while any of them is held, so
+// is that version of the whole map.
 std::vector<NodePtr> flattenPageNodes(const OrderedMap<NodePtr>& nodes, std::string_view pageId);
 
 // The node a click at the world point selects: of the unlocked nodes of the list that the point

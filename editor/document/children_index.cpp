@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/children_index.h"
 
+#include "editor/document/thread_runs.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -27,6 +29,11 @@ std::uint64_t hashId(std::string_view id) {
     }
     return h ^ (h >> 32);
 }
+
+// Fewer nodes than this per run are not worth a thread of their own.
+constexpr std::size_t NodesPerRun = 16384;
+// Nor fewer parents than this to look up in the map.
+constexpr std::size_t ParentsPerRun = 512;
 
 double siblingOrder(const Node& node) {
     const double order = node.sortOrder.value_or(0);
@@ -136,27 +143,56 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
         entries_.push_back(&entry);
     const std::uint32_t n = size();
 
-    // Each eligible node's parent, as a number in the table of named parents.
+    // Each eligible node's parent, as a number in the table of named parents. The nodes are read
+    // in runs at once, each run numbering the parents it meets in a table of its own.
     // Records are asked for early, and the map entries that point to them earlier still.
-    constexpr std::uint32_t Ahead = 8;
-    ParentTable parents(1024);
+    const std::size_t runs = threadRunCount(n, NodesPerRun);
+    std::vector<ParentTable> tables;
+    tables.reserve(runs);
+    for (std::size_t run = 0; run < runs; ++run)
+        tables.emplace_back(1024);
     std::vector<std::uint32_t> parentOf(n, npos);
     std::vector<double> order(n, 0);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (i + 2 * Ahead < n)
-            __builtin_prefetch(&entries_[i + 2 * Ahead]->second);
-        if (i + Ahead < n) {
-            // type, parentId, visible and sortOrder span the first three lines of a record
-            const char* ahead = reinterpret_cast<const char*>(entries_[i + Ahead]->second.get());
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
+    runOnThreads(runs, [&](std::size_t run) {
+        constexpr std::uint32_t Ahead = 8;
+        std::string_view lastParent;
+        std::uint32_t lastNumber = npos;
+        const auto last = static_cast<std::uint32_t>(runStart(n, runs, run + 1));
+        for (auto i = static_cast<std::uint32_t>(runStart(n, runs, run)); i < last; ++i) {
+            if (i + 2 * Ahead < last)
+                __builtin_prefetch(&entries_[i + 2 * Ahead]->second);
+            if (i + Ahead < last) {
+                // type, parentId, visible and sortOrder span the first three lines of a record
+                const char* ahead =
+                    reinterpret_cast<const char*>(entries_[i + Ahead]->second.get());
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+            }
+            const Node* node = entries_[i]->second.get();
+            if (!node || !node->visible || node->type == NodeType::Page || !node->parentId)
+                continue;
+            // Siblings mostly come together, so the last parent is tried before the table.
+            if (lastNumber == npos || *node->parentId != lastParent) {
+                lastParent = *node->parentId;
+                lastNumber = tables[run].add(lastParent);
+            }
+            parentOf[i] = lastNumber;
+            order[i] = siblingOrder(*node);
         }
-        const Node* node = entries_[i]->second.get();
-        if (!node || !node->visible || node->type == NodeType::Page || !node->parentId)
-            continue;
-        parentOf[i] = parents.add(*node->parentId);
-        order[i] = siblingOrder(*node);
+    });
+    // One numbering for all: the later runs' parents join the first run's table in the order
+    // each run met them, so numbers still follow the order of first mention in the document.
+    ParentTable& parents = tables[0];
+    for (std::size_t run = 1; run < runs; ++run) {
+        std::vector<std::uint32_t> number(tables[run].size());
+        for (std::uint32_t k = 0; k < tables[run].size(); ++k)
+            number[k] = parents.add(tables[run].id(k));
+        const auto last = static_cast<std::uint32_t>(runStart(n, runs, run + 1));
+        for (auto i = static_cast<std::uint32_t>(runStart(n, runs, run)); i < last; ++i) {
+            if (parentOf[i] != npos)
+                parentOf[i] = number[parentOf[i]];
+        }
     }
 
     // Which node each named parent is. Looked up by id in the map for the few named parents,
@@ -164,18 +200,32 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
     numberOf_.assign(n, npos);
     std::vector<std::uint32_t> nodeOfParent(parents.size(), npos);
     EntryTable named(parents.size());
-    for (std::uint32_t k = 0; k < parents.size(); ++k) {
-        if (const NodePtr* slot = nodes.find(parents.id(k)))
-            named.add(slot, k);
+    {
+        // Each lookup is a chain of misses, so the few lookups are shared out too.
+        std::vector<const NodePtr*> slots(parents.size());
+        const std::size_t lookupRuns = threadRunCount(parents.size(), ParentsPerRun);
+        runOnThreads(lookupRuns, [&](std::size_t run) {
+            const auto last = runStart(parents.size(), lookupRuns, run + 1);
+            for (auto k = runStart(parents.size(), lookupRuns, run); k < last; ++k)
+                slots[k] = nodes.find(parents.id(static_cast<std::uint32_t>(k)));
+        });
+        for (std::uint32_t k = 0; k < parents.size(); ++k) {
+            if (slots[k])
+                named.add(slots[k], k);
+        }
     }
     if (named.size() > 0) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t number = named.find(&entries_[i]->second);
-            if (number == npos)
-                continue;
-            numberOf_[i] = number;
-            nodeOfParent[number] = i;
-        }
+        runOnThreads(runs, [&](std::size_t run) {
+            const auto last = static_cast<std::uint32_t>(runStart(n, runs, run + 1));
+            for (auto i = static_cast<std::uint32_t>(runStart(n, runs, run)); i < last; ++i) {
+                const std::uint32_t number = named.find(&entries_[i]->second);
+                if (number == npos)
+                    continue;
+                // Each named parent is one entry, so no two runs write the same number.
+                numberOf_[i] = number;
+                nodeOfParent[number] = i;
+            }
+        });
     }
 
     // Children grouped by parent number, in document order within each group.

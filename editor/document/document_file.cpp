@@ -6,6 +6,7 @@
 #include "editor/document/node_json.h"
 #include "editor/document/node_pool.h"
 #include "editor/document/text.h"
+#include "editor/document/thread_runs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -293,8 +294,7 @@ namespace {
 constexpr std::size_t NodesPerReadRun = 2048;
 
 std::size_t readRunCount(std::size_t nodes) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(nodes / NodesPerReadRun, 1, std::min<std::size_t>(cores, 8));
+    return threadRunCount(nodes, NodesPerReadRun);
 }
 
 // One member of the file's `nodes`, read but not yet in the map.
@@ -329,40 +329,6 @@ double readNodeRun(std::span<const simdjson::dom::element> values, std::span<Nod
     return counter;
 }
 
-// Runs task(0) .. task(count - 1), each on a thread of its own but the first, which runs on the
-// calling thread. The first exception thrown is passed on once all have finished.
-template <class Task> void runOnThreads(std::size_t count, const Task& task) {
-    std::vector<std::exception_ptr> errors(count);
-    const auto guarded = [&](std::size_t i) {
-        try {
-            task(i);
-        } catch (...) {
-            errors[i] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    std::vector<std::size_t> here; // tasks no thread could be had for
-    threads.reserve(count);
-    here.reserve(count);
-    for (std::size_t i = 1; i < count; ++i) {
-        try {
-            threads.emplace_back(guarded, i);
-        } catch (...) {
-            here.push_back(i);
-        }
-    }
-    if (count > 0)
-        guarded(0);
-    for (const std::size_t i : here)
-        guarded(i);
-    for (auto& thread : threads)
-        thread.join();
-    for (const auto& error : errors) {
-        if (error)
-            std::rethrow_exception(error);
-    }
-}
-
 } // namespace
 
 // The records are built on all cores, each thread reading one run of members (the parsed tree
@@ -378,11 +344,10 @@ OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed) {
 
     std::vector<NodeRead> read(values.size());
     const std::size_t runs = readRunCount(values.size());
-    const auto runStart = [&](std::size_t run) { return values.size() * run / runs; };
     std::vector<double> counts(runs);
     runOnThreads(runs, [&](std::size_t run) {
-        const std::size_t first = runStart(run);
-        const std::size_t length = runStart(run + 1) - first;
+        const std::size_t first = runStart(values.size(), runs, run);
+        const std::size_t length = runStart(values.size(), runs, run + 1) - first;
         counts[run] = readNodeRun(std::span(values).subspan(first, length),
                                   std::span(read).subspan(first, length));
     });
@@ -391,7 +356,8 @@ OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed) {
     entries.reserve(read.size());
     double offset = 0;
     for (std::size_t run = 0; run < runs; ++run) {
-        for (std::size_t i = runStart(run); i < runStart(run + 1); ++i) {
+        for (std::size_t i = runStart(values.size(), runs, run);
+             i < runStart(values.size(), runs, run + 1); ++i) {
             NodeRead& entry = read[i];
             if (!entry.node)
                 continue;
@@ -443,8 +409,7 @@ constexpr std::size_t BytesPerNode = 1024;
 constexpr std::size_t CopyAlone = std::size_t{4} << 20;
 
 std::size_t runCount(std::size_t nodes) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(nodes / NodesPerRun, 1, std::min<std::size_t>(cores, 8));
+    return threadRunCount(nodes, NodesPerRun);
 }
 
 // Writes the nodes at map positions [first, last) as members (null entries left out) and

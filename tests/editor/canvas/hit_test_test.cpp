@@ -35,6 +35,8 @@ TEST(HitTest, BoxTypesIncludeTheirEdges) {
     rotated.rotation = 90;
     Node text{
         .type = NodeType::Text, .x = 0, .y = 0, .width = 50, .fontSize = 20, .lineHeight = 1.5};
+    Node narrowText = text;
+    narrowText.width = 0;
     expectCases({
         {"right edge", box(NodeType::Rectangle, 10, 10, 100, 50), {110, 30}, true},
         {"just past the right edge",
@@ -51,6 +53,11 @@ TEST(HitTest, BoxTypesIncludeTheirEdges) {
         // A text is one line tall: fontSize × lineHeight.
         {"text inside its line", text, {25, 30}, true},
         {"text below its line", text, {25, 31}, false},
+        {"text above its top", text, {25, -0.5}, false},
+        {"text past its right edge", text, {50.5, 10}, false},
+        // A text narrower than a unit is one unit wide.
+        {"text of no width, within its unit", narrowText, {0.9, 10}, true},
+        {"text of no width, past its unit", narrowText, {1.1, 10}, false},
     });
 }
 
@@ -60,6 +67,10 @@ TEST(HitTest, EllipsePolygonAndStarFollowTheirOutlines) {
     Node star = box(NodeType::Star, 0, 0, 100, 100);
     star.starPoints = 5;
     star.innerRadiusRatio = 0.38;
+    Node mirroredTriangle = box(NodeType::Polygon, 100, 100, -100, -100);
+    mirroredTriangle.sides = 3;
+    Node wideStar = star;
+    wideStar.innerRadiusRatio = 1.5;
     expectCases({
         {"ellipse centre", box(NodeType::Ellipse, 0, 0, 100, 50), {50, 25}, true},
         {"ellipse rightmost point", box(NodeType::Ellipse, 0, 0, 100, 50), {100, 25}, true},
@@ -72,6 +83,12 @@ TEST(HitTest, EllipsePolygonAndStarFollowTheirOutlines) {
         {"star centre", star, {50, 50}, true},
         {"star tip", star, {50, 2}, true},
         {"between two star tips", star, {80, 15}, false},
+        // Sizes below zero span the box the other way; the outline still counts there.
+        {"ellipse of negative width", box(NodeType::Ellipse, 100, 0, -100, 50), {50, 25}, true},
+        {"polygon of negative size", mirroredTriangle, {50, 50}, true},
+        {"past a polygon of negative size", mirroredTriangle, {101, 50}, false},
+        // With an inner ratio above 1 the inner points reach past the box.
+        {"star point beyond its box", wideStar, {50, 102}, true},
     });
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvia {
 namespace {
@@ -164,6 +167,97 @@ TEST(PickNodeAt, ChildrenOfLockedNodesAndNotOfHiddenOnes) {
     EXPECT_EQ(pickNodeAt(list, {15, 15})->id, "inside");
     EXPECT_EQ(pickNodeAt(list, {50, 50}), nullptr);
     EXPECT_EQ(pickNodeAt(list, {215, 15}), nullptr);
+}
+
+// Long lists are picked from in stretches at once; the answer must be that of one pass, with
+// the deciding nodes on either side of any split.
+TEST(PickNodeAt, LongListsGiveTheAnswerOfOnePass) {
+    constexpr std::size_t Count = 60000;
+    const auto listWith = [](std::initializer_list<std::pair<std::size_t, Node>> placed) {
+        std::vector<NodePtr> list(Count,
+                                  shared(boxNode("far", NodeType::Rectangle, 1000, 1000, 5)));
+        for (const auto& [at, node] : placed)
+            list[at] = shared(node);
+        return list;
+    };
+    const struct {
+        const char* name;
+        std::vector<NodePtr> list;
+        const char* expected;
+    } cases[] = {
+        {"equal shapes at both ends: the first",
+         listWith({{10, boxNode("first", NodeType::Rectangle, 0, 0, 10)},
+                   {Count - 10, boxNode("last", NodeType::Rectangle, 0, 0, 10)}}),
+         "first"},
+        {"a frame early, an equal shape late: the shape",
+         listWith({{10, boxNode("frame", NodeType::Frame, 0, 0, 10)},
+                   {Count - 10, boxNode("shape", NodeType::Ellipse, 0, 0, 10)}}),
+         "shape"},
+        {"a group early, an equal frame late: the group",
+         listWith({{10, boxNode("group", NodeType::Group, 0, 0, 10)},
+                   {Count - 10, boxNode("frame", NodeType::Frame, 0, 0, 10)}}),
+         "group"},
+        {"the smallest box, wherever it is",
+         listWith({{10, boxNode("big", NodeType::Rectangle, 0, 0, 10)},
+                   {Count / 2, boxNode("small", NodeType::Rectangle, 0, 0, 8)},
+                   {Count - 10, boxNode("middle", NodeType::Rectangle, 0, 0, 9)}}),
+         "small"},
+        {"nothing hit", listWith({}), ""},
+    };
+    for (const auto& c : cases) {
+        const NodePtr picked = pickNodeAt(c.list, {5, 5});
+        EXPECT_EQ(picked ? picked->id : "", c.expected) << c.name;
+    }
+}
+
+// Large pages are read in runs at once: parents first named late, children on both sides of
+// any split, and sibling order against document order must still give one depth-first list.
+TEST(FlattenPageNodes, LargePagesListAsSmallOnesDo) {
+    constexpr int PerParent = 25000;
+    OrderedMap<NodePtr> nodes;
+    const auto add = [&](Node node) {
+        const std::string id = node.id;
+        nodes.insertOrAssign(id, shared(std::move(node)));
+    };
+    add({.id = "page-1", .type = NodeType::Page});
+    // Children of "a" by document order, of "b" against it; the two interleaved, "a" named first
+    // in the first quarter and "b" from then on, so later runs meet the parents the other way.
+    for (int i = 0; i < PerParent; ++i) {
+        Node a = child("a" + std::to_string(i), NodeType::Rectangle, "a", i);
+        Node b = child("b" + std::to_string(i), NodeType::Rectangle, "b", PerParent - i);
+        if (i >= PerParent / 4)
+            std::swap(a, b);
+        add(std::move(a));
+        add(std::move(b));
+    }
+    Node hidden = child("hidden", NodeType::Group, "page-1", 2);
+    hidden.visible = false;
+    add(hidden);
+    add(child("underHidden", NodeType::Rectangle, "hidden", 0));
+    add(child("orphan", NodeType::Rectangle, "gone", 0));
+    // The parents come last.
+    add(child("b", NodeType::Frame, "page-1", 1));
+    add(child("a", NodeType::Group, "page-1", 0));
+
+    std::vector<std::string> expected{"a"};
+    for (int i = 0; i < PerParent; ++i)
+        expected.push_back("a" + std::to_string(i));
+    expected.push_back("b");
+    for (int i = PerParent - 1; i >= 0; --i)
+        expected.push_back("b" + std::to_string(i));
+    EXPECT_EQ(idsOf(flattenPageNodes(nodes, "page-1")), expected);
+}
+
+TEST(FlattenPageNodes, TheListKeepsItsNodesAsListed) {
+    auto nodes = std::make_unique<OrderedMap<NodePtr>>(mapOf(
+        {{.id = "page-1", .type = NodeType::Page}, child("a", NodeType::Rectangle, "page-1", 0)}));
+    const auto list = flattenPageNodes(*nodes, "page-1");
+    // The map moves on and then goes; the listed node is still the one that was listed.
+    nodes->insertOrAssign("a", shared(child("a2", NodeType::Ellipse, "page-1", 0)));
+    nodes.reset();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->id, "a");
+    EXPECT_EQ(list[0]->type, NodeType::Rectangle);
 }
 
 } // namespace
