@@ -16,7 +16,7 @@ namespace {
 // Stroke outlines follow curves to within this many device pixels.
 constexpr double kFlatness = 0.25;
 // Flattening for cut outlines runs at this many times the device scale.
-constexpr double kFlattenScale = 16;
+constexpr double kFlattenScale = 4;
 // Outlines this many device pixels wide or tall are always cut, smaller ones never. The choice
 // depends on the outline alone, not on the area drawn, so a tile and a whole view draw every
 // outline the same way and their pixels agree.
@@ -249,6 +249,103 @@ std::optional<std::pair<double, double>> segmentInside(QPointF a, QPointF b, con
     return std::pair{t0, t1};
 }
 
+// A cubic's points at n even steps of its parameter, the first left out, appended to `out`.
+void appendCubic(QPolygonF& out, QPointF p0, QPointF p1, QPointF p2, QPointF p3, int n) {
+    for (int k = 1; k <= n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        const double u = 1 - t;
+        out.append(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+    }
+}
+
+// The path's figures as polylines, curves followed to within `tolerance` path units. A curve
+// whose control points all lie outside `keep` stands as its chord, which lies outside too, so
+// the parts far out of view cost one segment each whatever their length. The polylines depend
+// on the path and the tolerance alone wherever they come within `keep`.
+QList<QPolygonF> figuresNear(const QPainterPath& path, double tolerance, const QRectF& keep) {
+    QList<QPolygonF> figures;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo() || figures.isEmpty()) {
+            figures.append(QPolygonF{QPointF(e)});
+            continue;
+        }
+        QPolygonF& figure = figures.back();
+        if (e.isLineTo()) {
+            figure.append(QPointF(e));
+            continue;
+        }
+        if (!e.isCurveTo() || i + 2 >= path.elementCount())
+            continue;
+        const QPointF p0 = figure.back();
+        const QPointF p1 = e;
+        const QPointF p2 = path.elementAt(i + 1);
+        const QPointF p3 = path.elementAt(i + 2);
+        i += 2;
+        const QRectF controls = QPolygonF{p0, p1, p2, p3}.boundingRect();
+        if (!overlaps(keep, controls)) {
+            figure.append(p3);
+            continue;
+        }
+        // Even steps stay within the tolerance for n² ≥ 3/4 · the largest second difference of
+        // the control points / tolerance.
+        const QPointF d1 = p0 - 2 * p1 + p2;
+        const QPointF d2 = p1 - 2 * p2 + p3;
+        const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+        const double steps = std::ceil(std::sqrt(0.75 * bend / tolerance));
+        appendCubic(figure, p0, p1, p2, p3,
+                    std::isfinite(steps) ? static_cast<int>(std::clamp(steps, 1.0, 4096.0)) : 1);
+    }
+    return figures;
+}
+
+// The parts of the path's figures inside `keep`, as runs of straight segments; a closed figure
+// wholly inside stays closed, and one that leaves `keep` is broken only where it leaves, so
+// every corner inside keeps its join. Curves are followed to within `tolerance` path units.
+QPainterPath runsInside(const QPainterPath& path, double tolerance, const QRectF& keep) {
+    QPainterPath runs;
+    for (const QPolygonF& figure : figuresNear(path, tolerance, keep)) {
+        if (figure.size() < 2)
+            continue; // a lone point strokes nothing
+        const bool closed = figure.front() == figure.back();
+        // The visible runs in order along the figure.
+        std::vector<QPolygonF> parts;
+        bool goesOn = false; // the last run reaches the end of the segment before
+        bool whole = true;   // every segment lies inside
+        for (qsizetype i = 1; i < figure.size(); ++i) {
+            const QPointF a = figure[i - 1];
+            const QPointF b = figure[i];
+            const auto inside = segmentInside(a, b, keep);
+            if (!inside) {
+                goesOn = false;
+                whole = false;
+                continue;
+            }
+            const auto [t0, t1] = *inside;
+            if (!goesOn || t0 > 0)
+                parts.push_back(QPolygonF{a + (b - a) * t0});
+            parts.back().append(a + (b - a) * t1);
+            goesOn = t1 == 1;
+            whole = whole && t0 == 0 && t1 == 1;
+        }
+        if (closed && whole && parts.size() == 1) {
+            runs.addPolygon(parts.front());
+            runs.closeSubpath();
+            continue;
+        }
+        // A closed figure's last run that reaches its end goes on into the first run.
+        if (closed && parts.size() > 1 && goesOn && parts.front().front() == figure.front()) {
+            QPolygonF joined = parts.back();
+            joined.append(parts.front().mid(1));
+            parts.front() = joined;
+            parts.pop_back();
+        }
+        for (const QPolygonF& part : parts)
+            runs.addPolygon(part);
+    }
+    return runs;
+}
+
 // Strokes the path as it stands; `reach` is how far the stroke spreads from it, `keep` the
 // limit in the path's units grown by that reach.
 void strokeWhole(QPainter& painter, const QPainterPath& path, const QPen& pen, const QRectF& limit,
@@ -259,9 +356,19 @@ void strokeWhole(QPainter& painter, const QPainterPath& path, const QPen& pen, c
     if (!overlaps(limit, box))
         return;
     const double scale = std::sqrt(std::fabs(world.determinant()));
-    if (!cutWanted(box)) {
+    const bool cut = cutWanted(box);
+    if (!cut || (scale > 0 && std::isfinite(scale))) {
+        // A cut outline is stroked only along its runs near the limit: their cut ends lie a
+        // reach outside it, where no cap or join can show, and the rest costs nothing.
+        const auto strokeSolid = [&](const QPainterPath& solidPath, const QPen& solidPen) {
+            if (cut)
+                painter.strokePath(runsInside(solidPath, kFlatness / (kFlattenScale * scale), keep),
+                                   solidPen);
+            else
+                painter.strokePath(solidPath, solidPen);
+        };
         if (pen.style() == Qt::SolidLine) {
-            painter.strokePath(path, pen);
+            strokeSolid(path, pen);
             return;
         }
         // Qt lays dashes out afresh within each area it draws into, so a pattern would start
@@ -269,11 +376,11 @@ void strokeWhole(QPainter& painter, const QPainterPath& path, const QPen& pen, c
         if (const auto dashes = dashesOf(path, pen, scale, keep)) {
             QPen solid(pen);
             solid.setStyle(Qt::SolidLine);
-            painter.strokePath(*dashes, solid);
+            strokeSolid(*dashes, solid);
             return;
         }
     }
-    // Cut outlines need the stroke's outline; it keeps the whole path's dash pattern too.
+    // Patterns too fine to lay out, and transforms without a scale, need the stroke's outline.
     QPainterPathStroker stroker(pen);
     if (scale > 0 && std::isfinite(scale))
         stroker.setCurveThreshold(kFlatness / scale);

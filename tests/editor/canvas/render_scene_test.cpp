@@ -500,6 +500,21 @@ TEST(RenderScene, ShapesReachingFarOutOfViewShowTheSameInAnyView) {
     }
 }
 
+TEST(RenderScene, OutlinesCutOutsideTheViewKeepTheirCornersInside) {
+    // The outline starts at the top left corner, in view, and leaves the view along both edges:
+    // cut into runs, the corner must still be joined, not capped.
+    Node big = rectangle({20, 20, 3000, 3000}, "#3366CC");
+    big.stroke = "#FFCC00";
+    big.strokeWidth = 10;
+    const QImage image = renderNodes({big});
+    const QColor stroke(0xFF, 0xCC, 0x00);
+    expectPixel(image, 16, 16, stroke); // the outside of the mitred corner
+    expectPixel(image, 190, 17, stroke);
+    expectPixel(image, 17, 140, stroke);
+    expectPixel(image, 100, 100, QColor(0x33, 0x66, 0xCC));
+    expectPixel(image, 12, 12, kBackground);
+}
+
 TEST(RenderScene, HiddenBehindOpaqueShapesChangesNoPixel) {
     // An opaque frame in front covers most of the view; what shows of the nodes behind it must
     // not change whether or not the frame hides them.
