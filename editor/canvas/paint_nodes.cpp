@@ -75,6 +75,32 @@ void fillWithShadow(QPainter& painter, const Node& node, const QRectF& extent,
     fill(painter, context.limit);
 }
 
+// Whether an opaque solid stroke of this colour and width hides the edge of the fill beneath
+// it. Where it does, the fill needs no antialiasing: its edge pixels lie within half a pixel of
+// the outline, and the stroke covers at least a pixel to each side of it.
+bool strokeHidesFillEdge(const QPainter& painter, const QColor& colour, double width) {
+    const double scale = std::sqrt(std::fabs(painter.worldTransform().determinant()));
+    return colour.alpha() == 255 && painter.opacity() >= 1 && width * scale >= 2;
+}
+
+bool strokeHidesFillEdge(const QPainter& painter, const Node& node) {
+    const auto width = positiveStroke(node);
+    const auto colour = node.stroke ? parseColour(*node.stroke) : std::nullopt;
+    return width && colour && strokeHidesFillEdge(painter, *colour, *width);
+}
+
+// Fills the path, without antialiasing when `edgeHidden`.
+void fillUnder(QPainter& painter, const QPainterPath& path, const QBrush& brush,
+               const QRectF& limit, bool edgeHidden) {
+    if (!edgeHidden) {
+        fillInView(painter, path, brush, limit);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    fillInView(painter, path, brush, limit);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
 void strokeShape(QPainter& painter, const Node& node, const QPainterPath& path,
                  const QRectF& limit) {
     const auto width = positiveStroke(node);
@@ -86,9 +112,13 @@ void strokeShape(QPainter& painter, const Node& node, const QPainterPath& path,
 
 void paintFilledPath(QPainter& painter, const Node& node, const Bounds& box,
                      const QPainterPath& path, const NodePaintContext& context) {
-    if (const auto brush = fillBrush(node, box))
+    if (const auto brush = fillBrush(node, box)) {
+        const bool edgeHidden = strokeHidesFillEdge(painter, node);
         fillWithShadow(painter, node, path.boundingRect(), context,
-                       [&](QPainter& p, const QRectF& area) { fillInView(p, path, *brush, area); });
+                       [&](QPainter& p, const QRectF& area) {
+                           fillUnder(p, path, *brush, area, edgeHidden && &p == &painter);
+                       });
+    }
     strokeShape(painter, node, path, context.limit);
 }
 
@@ -123,13 +153,15 @@ void paintRectangle(QPainter& painter, const Node& node, const Bounds& box,
     const QRectF rect = rectOf(normalizedBox(box));
     // Without corner curves Qt's rectangle fill serves, which is faster.
     const bool square = clampedCornerRadius(box, node.cornerRadius.value_or(0)) == 0;
-    if (const auto brush = fillBrush(node, box))
+    if (const auto brush = fillBrush(node, box)) {
+        const bool edgeHidden = strokeHidesFillEdge(painter, node);
         fillWithShadow(painter, node, rect, context, [&](QPainter& p, const QRectF& area) {
             if (square)
                 fillRectInView(p, rect, *brush, area);
             else
-                fillInView(p, path, *brush, area);
+                fillUnder(p, path, *brush, area, edgeHidden && &p == &painter);
         });
+    }
     strokeShape(painter, node, path, context.limit);
 }
 
@@ -196,7 +228,8 @@ void paintVector(QPainter& painter, const Node& node, const Bounds& box,
         }
     }
     if (brush)
-        fillInView(painter, path, *brush, limit);
+        fillUnder(painter, path, *brush, limit,
+                  pen && strokeHidesFillEdge(painter, pen->color(), *width));
     if (pen)
         strokeInView(painter, path, *pen, limit);
     painter.setWorldTransform(saved);

@@ -4,6 +4,8 @@
 #include "editor/document/model.h"
 #include "tests/editor/canvas/render_test_support.h"
 
+#include <QPainterPath>
+#include <QPen>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -513,6 +515,58 @@ TEST(RenderScene, OutlinesCutOutsideTheViewKeepTheirCornersInside) {
     expectPixel(image, 17, 140, stroke);
     expectPixel(image, 100, 100, QColor(0x33, 0x66, 0xCC));
     expectPixel(image, 12, 12, kBackground);
+}
+
+TEST(RenderScene, FillsUnderStrokesLookAntialiased) {
+    // A fill whose edge an opaque stroke hides may be drawn without antialiasing; none of that
+    // may show against drawing both antialiased, and where the edge shows it stays smooth.
+    struct Case {
+        const char* name;
+        const char* stroke;
+        QColor strokeColour;
+        double width;
+        double opacity;
+    };
+    const QColor yellow(255, 204, 0);
+    const Case cases[] = {
+        {"opaque stroke", "#FFCC00", yellow, 3, 1},
+        {"thin opaque stroke", "#FFCC00", yellow, 1, 1},
+        {"translucent stroke", "rgba(255,204,0,0.5)", QColor(255, 204, 0, 128), 3, 1},
+        {"half-transparent node", "#FFCC00", yellow, 3, 0.5},
+    };
+    const QRectF box(20.3, 15.7, 150.2, 110.9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Node ellipse{.id = "ellipse",
+                           .type = NodeType::Ellipse,
+                           .x = box.x(),
+                           .y = box.y(),
+                           .opacity = c.opacity,
+                           .width = box.width(),
+                           .height = box.height(),
+                           .fill = "#3366CC",
+                           .stroke = c.stroke,
+                           .strokeWidth = c.width};
+        const QImage image = renderNodes({ellipse});
+        QImage expected(200, 150, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(kBackground);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setOpacity(c.opacity);
+            QPainterPath path;
+            path.addEllipse(box);
+            painter.fillPath(path, QColor(0x33, 0x66, 0xCC));
+            painter.strokePath(path, QPen(QBrush(c.strokeColour), c.width, Qt::SolidLine,
+                                          Qt::FlatCap, Qt::SvgMiterJoin));
+        }
+        int worst = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x)
+                worst = std::max(
+                    worst, channelDistance(image.pixelColor(x, y), expected.pixelColor(x, y)));
+        EXPECT_LE(worst, 3);
+    }
 }
 
 TEST(RenderScene, HiddenBehindOpaqueShapesChangesNoPixel) {
