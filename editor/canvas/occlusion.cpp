@@ -172,13 +172,25 @@ std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& vie
 std::vector<Bounds> framesInView(const DrawList& list, const QRectF& world) {
     std::vector<Bounds> frames;
     const std::size_t count = std::min(list.nodes.size(), list.reach.size());
-    for (std::size_t i = 0; i < count; ++i) {
+    const auto consider = [&](std::size_t i) {
         const NodePtr& node = list.nodes[i];
         if (!node || node->type != NodeType::Frame || !list.reach[i].valid ||
             !touches(list.reach[i], 0, world))
-            continue;
+            return;
         frames.push_back(
             Bounds{node->x, node->y, node->width.value_or(0), node->height.value_or(0)});
+    };
+    // The few nodes filed near the view when the list is indexed, else all, in list order.
+    const auto near =
+        list.grid.indexes(count)
+            ? list.grid.near(Bounds{world.x(), world.y(), world.width(), world.height()}, 0)
+            : std::nullopt;
+    if (near) {
+        for (const std::uint32_t i : *near)
+            consider(i);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            consider(i);
     }
     return frames;
 }

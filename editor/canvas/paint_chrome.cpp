@@ -13,8 +13,12 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace quorvia {
@@ -74,19 +78,19 @@ QPainterPath circle(Point centre, double radius) {
     return path;
 }
 
-// The grid lines across one axis of the surface as a strip one pixel thick: each line one
-// logical pixel wide, centred on its position, its edge pixels partly covered. Painting the strip
-// as a repeating texture draws every line of that axis at once; drawn one by one, the thousands
-// of short spans of the lines across the other axis cost far more.
-QImage gridStrip(int length, bool vertical, double first, double last, double step, double scale,
-                 double offset, double width) {
+// The grid lines across one axis of the surface: per pixel along it, the opacity of the lines
+// there, each line one logical pixel wide, centred on its position, its edge pixels partly
+// covered. None when the numbers are too large to step through.
+std::optional<std::vector<std::uint8_t>> gridCoverage(int length, double first, double last,
+                                                      double step, double scale, double offset,
+                                                      double width) {
     std::vector<double> alpha(static_cast<std::size_t>(std::max(0, length)), 0.0);
     const double lineAlpha = kGridLine.alphaF();
     // Lines are at least two pixels apart, so a count beyond the surface's pixels means numbers
     // too large to step through.
     const double count = std::floor((last - first) / step) + 1;
     if (!(count >= 0) || count > length + 2.0)
-        return {};
+        return std::nullopt;
     for (int k = 0; k < static_cast<int>(count); ++k) {
         const double centre = (first + k * step) * scale + offset;
         const double from = centre - width / 2, to = centre + width / 2;
@@ -100,13 +104,94 @@ QImage gridStrip(int length, bool vertical, double first, double last, double st
             }
         }
     }
-    QImage strip(vertical ? QSize(length, 1) : QSize(1, length),
-                 QImage::Format_ARGB32_Premultiplied);
-    auto* pixels = reinterpret_cast<QRgb*>(strip.bits());
-    for (int i = 0; i < length; ++i)
-        pixels[i] =
-            qRgba(0, 0, 0, static_cast<int>(std::lround(alpha[static_cast<std::size_t>(i)] * 255)));
-    return strip;
+    std::vector<std::uint8_t> out(alpha.size());
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+        out[i] = static_cast<std::uint8_t>(std::lround(alpha[i] * 255));
+    return out;
+}
+
+// How much of each pixel of row `y` the rectangles cover, into `cover` (one byte a pixel): the
+// most that any one of them covers, which is their union's cover but where two edges share a
+// pixel. Whether any rectangle meets the row.
+bool rowCover(std::span<const QRectF> rects, int y, std::vector<std::uint8_t>& cover) {
+    std::ranges::fill(cover, 0);
+    const int width = static_cast<int>(cover.size());
+    bool any = false;
+    for (const QRectF& rect : rects) {
+        const double tall = std::min(y + 1.0, rect.bottom()) - std::max(double(y), rect.top());
+        const int first = std::max(0, static_cast<int>(std::floor(rect.left())));
+        const int last = std::min(width, static_cast<int>(std::ceil(rect.right()))) - 1;
+        if (!(tall > 0) || first > last)
+            continue;
+        any = true;
+        const auto level = [&](double part) {
+            return static_cast<std::uint8_t>(std::lround(255 * std::clamp(part * tall, 0.0, 1.0)));
+        };
+        const auto raise = [&](int x, std::uint8_t value) {
+            cover[static_cast<std::size_t>(x)] =
+                std::max(cover[static_cast<std::size_t>(x)], value);
+        };
+        raise(first, level(std::min(first + 1.0, rect.right()) - rect.left()));
+        if (last > first)
+            raise(last, level(rect.right() - last));
+        const std::uint8_t full = level(1);
+        for (int x = first + 1; x < last; ++x)
+            raise(x, full);
+    }
+    return any;
+}
+
+// The grid of the whole surface in one image: the row lines over the column lines, both only
+// inside the rectangles of `area` (in surface pixels), their edges antialiased. The image is
+// mostly clear; only the pixels of lines are written, so making it and drawing it costs a
+// fraction of blending the strips as textures over every pixel of the area.
+QImage composeGrid(const std::vector<std::uint8_t>& columns, const std::vector<std::uint8_t>& rows,
+                   std::span<const QRectF> area, QSize pixels, double ratio) {
+    // The image is kept for the next frame of the same size: a fresh one each frame would cost
+    // the system's clearing of its pages on top of ours.
+    thread_local QImage out;
+    if (out.size() != pixels)
+        out = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return {};
+    out.setDevicePixelRatio(ratio);
+    out.fill(0);
+    std::vector<int> lineColumns;
+    for (int x = 0; x < pixels.width(); ++x)
+        if (columns[static_cast<std::size_t>(x)] != 0)
+            lineColumns.push_back(x);
+    // One source-over of the columns, then one of the rows, each scaled by the area's coverage.
+    // Inside the area (most pixels) the row's blend over each column value comes from a table.
+    const auto scaled = [](int alpha, int cover) { return (alpha * cover + 127) / 255; };
+    const auto black = [](int alpha) { return static_cast<QRgb>(alpha) << 24; };
+    std::array<QRgb, 256> inside{};
+    std::vector<std::uint8_t> cover(static_cast<std::size_t>(pixels.width()));
+    for (int y = 0; y < pixels.height(); ++y) {
+        if (!rowCover(area, y, cover))
+            continue;
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const int row = rows[static_cast<std::size_t>(y)];
+        for (int c = 0; c < 256; ++c)
+            inside[static_cast<std::size_t>(c)] = black(row + scaled(c, 255 - row));
+        const auto put = [&](int x) {
+            const int c = cover[static_cast<std::size_t>(x)];
+            const int column = columns[static_cast<std::size_t>(x)];
+            if (c == 255) {
+                line[x] = inside[static_cast<std::size_t>(column)];
+            } else if (c != 0) {
+                const int above = scaled(row, c);
+                line[x] = black(above + scaled(scaled(column, c), 255 - above));
+            }
+        };
+        if (row != 0) {
+            for (int x = 0; x < pixels.width(); ++x)
+                put(x);
+        } else {
+            for (const int x : lineColumns)
+                put(x);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -130,33 +215,29 @@ void paintPixelGrid(QPainter& painter, const PixelGrid& grid, std::span<const Bo
     // row it crosses.
     std::ranges::sort(rects, std::greater<>(),
                       [](const QRectF& r) { return r.width() * r.height(); });
-    QPainterPath area;
-    area.setFillRule(Qt::WindingFill);
     std::vector<QRectF> kept;
     for (const QRectF& rect : rects)
-        if (std::ranges::none_of(kept, [&](const QRectF& big) { return big.contains(rect); })) {
+        if (std::ranges::none_of(kept, [&](const QRectF& big) { return big.contains(rect); }))
             kept.push_back(rect);
-            area.addRect(rect);
-        }
     if (kept.empty())
         return;
-    // Strips are made at device resolution; one logical pixel is 1 / zoom world units.
+    // Coverage is worked out at device resolution; one logical pixel is 1 / zoom world units.
     const double lineWidth = std::fabs(world.m11()) / zoom * ratio;
     const QSize pixels = (QSizeF(painter.window().size()) * ratio).toSize();
-    QImage columns = gridStrip(pixels.width(), true, grid.left, grid.right, grid.step,
-                               world.m11() * ratio, world.dx() * ratio, lineWidth);
-    QImage rows = gridStrip(pixels.height(), false, grid.top, grid.bottom, grid.step,
-                            world.m22() * ratio, world.dy() * ratio, lineWidth);
-    if (columns.isNull() || rows.isNull())
+    const auto columns = gridCoverage(pixels.width(), grid.left, grid.right, grid.step,
+                                      world.m11() * ratio, world.dx() * ratio, lineWidth);
+    const auto rows = gridCoverage(pixels.height(), grid.top, grid.bottom, grid.step,
+                                   world.m22() * ratio, world.dy() * ratio, lineWidth);
+    if (!columns || !rows)
         return;
-    columns.setDevicePixelRatio(ratio);
-    rows.setDevicePixelRatio(ratio);
+    std::vector<QRectF> area;
+    for (const QRectF& rect : kept)
+        area.emplace_back(rect.topLeft() * ratio, rect.size() * ratio);
+    const QImage composed = composeGrid(*columns, *rows, area, pixels, ratio);
+    if (composed.isNull())
+        return;
     painter.setWorldTransform(QTransform());
-    const QPointF origin = painter.brushOrigin();
-    painter.setBrushOrigin(0, 0);
-    painter.fillPath(area, QBrush(columns));
-    painter.fillPath(area, QBrush(rows));
-    painter.setBrushOrigin(origin);
+    painter.drawImage(QPointF(0, 0), composed);
     painter.setWorldTransform(world);
 }
 

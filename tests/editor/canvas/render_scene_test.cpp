@@ -350,6 +350,27 @@ TEST(RenderScene, PixelGridShowsFromZoomQuarterInsideFramesOnly) {
     }
 }
 
+TEST(RenderScene, PixelGridIsDrawnOnceWhereFramesOverlap) {
+    // Two frames overlapping in the middle, a third inside the first: where they overlap the
+    // grid is as dark as where one frame lies alone.
+    Node left = frame({0, 0, 30, 30});
+    left.id = "left";
+    Node right = frame({20, 5, 30, 30});
+    right.id = "right";
+    Node inner = frame({2, 2, 10, 10});
+    inner.id = "inner";
+    const QImage image = renderNodes({left, right, inner}, [](RenderInputs& in) {
+        in.camera = {0, 0, 4};
+        in.showGrid = true;
+    });
+    // A line runs along world x = 24 (pixels 95 and 96 at zoom 4 are its two halves).
+    const QColor alone = image.pixelColor(96, 10);   // row of the left frame only
+    const QColor overlap = image.pixelColor(96, 62); // both frames
+    EXPECT_NE(alone, kWhite);
+    EXPECT_LE(channelDistance(alone, overlap), 1);
+    EXPECT_LE(channelDistance(image.pixelColor(24, 26), image.pixelColor(24, 90)), 1); // inner
+}
+
 TEST(RenderScene, LinearGradientRunsAlongItsAngle) {
     const struct {
         double angle;
