@@ -185,6 +185,8 @@ bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::
         {
             QPainter part(&band);
             renderNodeLayer(part, mine);
+            if (inputs.showGrid)
+                renderPixelGrid(part, mine);
         }
         for (int y = top; y < topOf(k + 1); ++y)
             std::memcpy(pixels + y * stride, band.constScanLine(y - first),
@@ -211,14 +213,17 @@ bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::
     return true;
 }
 
-void renderChrome(QPainter& painter, const RenderInputs& inputs) {
+namespace {
+
+// The chrome over the node layer; the pixel grid too when `grid`.
+void renderChromeOver(QPainter& painter, const RenderInputs& inputs, bool grid) {
     if (!painter.isActive() || !usableSize(inputs))
         return;
     const double base = usableBase(inputs);
     const Camera camera = usableCamera(inputs.camera);
     const double zoom = camera.zoom;
 
-    if (inputs.showGrid)
+    if (grid)
         renderPixelGrid(painter, inputs);
     painter.save();
     lookThroughCamera(painter, camera, base);
@@ -238,6 +243,12 @@ void renderChrome(QPainter& painter, const RenderInputs& inputs) {
     painter.restore();
 }
 
+} // namespace
+
+void renderChrome(QPainter& painter, const RenderInputs& inputs) {
+    renderChromeOver(painter, inputs, inputs.showGrid);
+}
+
 void renderPixelGrid(QPainter& painter, const RenderInputs& inputs) {
     if (!painter.isActive() || !usableSize(inputs))
         return;
@@ -253,9 +264,11 @@ void renderPixelGrid(QPainter& painter, const RenderInputs& inputs) {
 }
 
 void renderScene(QPainter& painter, const RenderInputs& inputs) {
-    if (!renderNodeLayerInBands(painter, inputs))
+    // Drawn in bands, the node layer carries the pixel grid already, each band its part.
+    const bool banded = renderNodeLayerInBands(painter, inputs);
+    if (!banded)
         renderNodeLayer(painter, inputs);
-    renderChrome(painter, inputs);
+    renderChromeOver(painter, inputs, inputs.showGrid && !banded);
 }
 
 } // namespace quorvia

@@ -337,13 +337,10 @@ RenderInputs TileRenderer::wholeView(const QImage& surface, const Camera& camera
 
 bool TileRenderer::paintDirectly(QImage& surface, const Camera& camera, double ratio,
                                  bool pixelGrid) const {
-    const RenderInputs inputs = wholeView(surface, camera, ratio);
+    RenderInputs inputs = wholeView(surface, camera, ratio);
+    inputs.showGrid = pixelGrid;
     QPainter painter(&surface);
-    if (!renderNodeLayerInBands(painter, inputs))
-        return false;
-    if (pixelGrid)
-        renderPixelGrid(painter, inputs);
-    return true;
+    return renderNodeLayerInBands(painter, inputs);
 }
 
 void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double ratio,

@@ -251,6 +251,8 @@ TEST_F(TiledPicture, BandsDrawnOnThreadsMatchTheWholeNodeLayer) {
         {"zoom 1", {-13, 7, 1}, 1},
         {"zoom 0.83, fractional pan", {-7.3, 12.9, 0.83}, 1},
         {"zoom 2.5 at ratio 2", {-300, -250, 2.5}, 2},
+        {"zoom 4.3 with the pixel grid", {-700.25, -810.5, 4.3}, 1, true},
+        {"zoom 0.5 with the pixel grid at ratio 2", {40.5, 21, 0.5}, 2, true},
     };
     for (const ViewCase& view : cases) {
         SCOPED_TRACE(view.name);
@@ -262,12 +264,14 @@ TEST_F(TiledPicture, BandsDrawnOnThreadsMatchTheWholeNodeLayer) {
         inputs.camera = view.camera;
         inputs.drawList = list.get();
         inputs.images = &images_;
+        inputs.showGrid = view.grid;
         QImage banded = surfaceOf(size);
         {
             QPainter painter(&banded);
             ASSERT_TRUE(renderNodeLayerInBands(painter, inputs, 3));
         }
-        expectSamePicture(banded, directNodeLayer(*list, view.camera, view.ratio, size, &images_));
+        expectSamePicture(
+            banded, directNodeLayer(*list, view.camera, view.ratio, size, &images_, view.grid));
     }
 }
 
