@@ -96,9 +96,10 @@ void fillUnder(QPainter& painter, const QPainterPath& path, const QBrush& brush,
         fillInView(painter, path, brush, limit);
         return;
     }
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::Antialiasing, false);
     fillInView(painter, path, brush, limit);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void strokeShape(QPainter& painter, const Node& node, const QPainterPath& path,
