@@ -20,6 +20,15 @@ bool touches(const NodeReach& reach, double grow, const QRectF& view) {
            reach.box.y + reach.box.height + grow >= view.top();
 }
 
+// The nodes filed near the world area grown by `grow`, in list order; none when the list's grid
+// does not index its first `count` nodes.
+std::optional<std::vector<std::uint32_t>> filedNear(const DrawList& list, std::size_t count,
+                                                    const QRectF& world, double grow) {
+    if (!list.grid.indexes(count))
+        return std::nullopt;
+    return list.grid.near(Bounds{world.x(), world.y(), world.width(), world.height()}, grow);
+}
+
 } // namespace
 
 Coverage::Coverage(const QRectF& surface, double devicePixelRatio) : surface_(surface) {
@@ -152,12 +161,8 @@ std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& vie
             coverage.cover(view.toDevice.mapRect(opaque.boxes[static_cast<std::size_t>(k)]));
     };
     // Front to back: the few nodes filed near the view when the list is indexed, else all.
-    const auto near =
-        list.grid.indexes(count)
-            ? list.grid.near(
-                  Bounds{view.world.x(), view.world.y(), view.world.width(), view.world.height()},
-                  view.edge + list.grid.maxShadowPixels() / view.surfacePerWorld)
-            : std::nullopt;
+    const auto near = filedNear(list, count, view.world,
+                                view.edge + list.grid.maxShadowPixels() / view.surfacePerWorld);
     if (near) {
         for (auto i = near->rbegin(); i != near->rend(); ++i)
             consider(*i);
@@ -181,10 +186,7 @@ std::vector<Bounds> framesInView(const DrawList& list, const QRectF& world) {
             Bounds{node->x, node->y, node->width.value_or(0), node->height.value_or(0)});
     };
     // The few nodes filed near the view when the list is indexed, else all, in list order.
-    const auto near =
-        list.grid.indexes(count)
-            ? list.grid.near(Bounds{world.x(), world.y(), world.width(), world.height()}, 0)
-            : std::nullopt;
+    const auto near = filedNear(list, count, world, 0);
     if (near) {
         for (const std::uint32_t i : *near)
             consider(i);

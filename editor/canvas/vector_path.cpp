@@ -27,9 +27,7 @@ struct Segment {
     Point at(double t) const {
         if (!curved)
             return start + (end - start) * t;
-        const double u = 1 - t;
-        return start * (u * u * u) + control1 * (3 * u * u * t) + control2 * (3 * u * t * t) +
-               end * (t * t * t);
+        return cubicAt(start, control1, control2, end, t);
     }
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/canvas/view_clip.h"
 
+#include "editor/canvas/point_math.h"
+
 #include <QBrush>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -249,15 +251,6 @@ std::optional<std::pair<double, double>> segmentInside(QPointF a, QPointF b, con
     return std::pair{t0, t1};
 }
 
-// A cubic's points at n even steps of its parameter, the first left out, appended to `out`.
-void appendCubic(QPolygonF& out, QPointF p0, QPointF p1, QPointF p2, QPointF p3, int n) {
-    for (int k = 1; k <= n; ++k) {
-        const double t = static_cast<double>(k) / n;
-        const double u = 1 - t;
-        out.append(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
-    }
-}
-
 // The path's figures as polylines, curves followed to within `tolerance` path units. A curve
 // whose control points all lie outside `keep` stands as its chord, which lies outside too, so
 // the parts far out of view cost one segment each whatever their length. The polylines depend
@@ -293,8 +286,9 @@ QList<QPolygonF> figuresNear(const QPainterPath& path, double tolerance, const Q
         const QPointF d2 = p1 - 2 * p2 + p3;
         const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
         const double steps = std::ceil(std::sqrt(0.75 * bend / tolerance));
-        appendCubic(figure, p0, p1, p2, p3,
-                    std::isfinite(steps) ? static_cast<int>(std::clamp(steps, 1.0, 4096.0)) : 1);
+        const int n = std::isfinite(steps) ? static_cast<int>(std::clamp(steps, 1.0, 4096.0)) : 1;
+        for (int k = 1; k <= n; ++k)
+            figure.append(cubicAt(p0, p1, p2, p3, static_cast<double>(k) / n));
     }
     return figures;
 }
