@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The benchmarks run with the allocator set up as the application sets it.
-#include "editor/document/memory_tuning.h"
+#include "base/memory_tuning.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,12 +5,12 @@
 // The scene is the generator's document, read from QUORVIA_BENCH_DOCUMENT (default
 // /tmp/g100k.quorvia), made with:
 //   python3 ../shared/bench/gen_document.py --nodes 100000 --out /tmp/g100k.quorvia
-#include "editor/canvas/hit_test.h"
-#include "editor/canvas/picking.h"
-#include "editor/canvas/snapping.h"
-#include "editor/canvas/vector_path.h"
-#include "editor/document/node_json.h"
-#include "editor/document/node_pool.h"
+#include "editor/geometry/hit_test.h"
+#include "editor/geometry/picking.h"
+#include "editor/geometry/snapping.h"
+#include "editor/geometry/vector_path.h"
+#include "editor/model/node_json.h"
+#include "editor/model/node_pool.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -3,10 +3,10 @@
 // 10,000-node document (`gen_document.py --nodes 10000 --out /tmp/g10k.quorvia`, or the file
 // named by QUORVIA_BENCH_CANVAS_DOCUMENT), after a camera change as the wheel makes it.
 #include "bench/widget_bench_support.h"
-#include "editor/canvas/image_cache.h"
-#include "editor/canvas/view/canvas_view.h"
+#include "editor/canvas/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/render/image_cache.h"
 
 #include <QApplication>
 #include <QWindow>

@@ -5,7 +5,7 @@
 #   python3 ../shared/bench/gen_document.py --nodes 10000 --svg --out /tmp/g10k.svg
 # usage: bench/compare_cli_render.sh [quorvia-cli] [document] [svg]
 set -euo pipefail
-cli=${1:-build-bench-qt/host/cli/quorvia-cli}
+cli=${1:-build-bench-qt/apps/quorvia-cli}
 document=${2:-/tmp/g10k.quorvia}
 svg=${3:-/tmp/g10k.svg}
 out=$(mktemp -d)

@@ -13,7 +13,7 @@
 //    between two turns of the event loop meanwhile.
 #include "bench/bench_documents.h"
 #include "bench/widget_bench_support.h"
-#include "editor/canvas/view/canvas_view.h"
+#include "editor/canvas/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/ui/editor_root.h"
@@ -22,7 +22,7 @@
 #include "editor/ui/file_flows.h"
 #include "editor/ui/home_screen.h"
 #include "editor/ui/ui_store.h"
-#include "host/app/command_channel.h"
+#include "host/channel/command_channel.h"
 #include "host/files/dialog_service.h"
 #include "host/files/file_service.h"
 #include "tests/support/memory_storage.h"

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The node map and its JSON at document scale: 100,000 nodes, as large files hold. Undo keeps up to
 // 100 snapshots each way, so a snapshot plus a one-node change must stay small and fast.
-#include "editor/document/document.h"
-#include "editor/document/model.h"
-#include "editor/document/node_json.h"
-#include "editor/document/ordered_map.h"
+#include "base/ordered_map.h"
+#include "editor/document/paint_order.h"
+#include "editor/model/document.h"
+#include "editor/model/model.h"
+#include "editor/model/node_json.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -8,8 +8,8 @@
 //   python3 ../shared/bench/gen_document.py --nodes 10000 --out /tmp/quorvia-render-10k.quorvia
 // Their shapes are spread over the world area (0, 0) to (4000, 3000).
 #include "bench/bench_documents.h"
-#include "editor/canvas/render_scene.h"
 #include "editor/document/document_store.h"
+#include "editor/render/render_scene.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -9,12 +9,12 @@
 //   so that tiles drawn in the background between frames can land. Each probe runs once over a
 //   fixed path into parts of the document not seen before; `worst` is its slowest frame.
 #include "bench/widget_bench_support.h"
-#include "editor/canvas/image_cache.h"
-#include "editor/canvas/render_scene.h"
-#include "editor/canvas/tile_renderer.h"
-#include "editor/canvas/view/canvas_view.h"
+#include "editor/canvas/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/render/image_cache.h"
+#include "editor/render/render_scene.h"
+#include "editor/render/tile_renderer.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -5,11 +5,11 @@
 // pointer move covers alignment snapping, the store update and the repaint request; the
 // repaint itself is not run.
 #include "bench/widget_bench_support.h"
-#include "editor/canvas/camera.h"
-#include "editor/canvas/image_cache.h"
-#include "editor/canvas/view/canvas_view.h"
+#include "editor/canvas/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/geometry/camera.h"
+#include "editor/render/image_cache.h"
 
 #include <QApplication>
 #include <QMouseEvent>

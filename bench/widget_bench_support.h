@@ -5,8 +5,8 @@
 #pragma once
 
 #include "bench/bench_documents.h"
-#include "editor/canvas/picking.h"
 #include "editor/document/document_store.h"
+#include "editor/geometry/picking.h"
 
 #include <QApplication>
 #include <memory>

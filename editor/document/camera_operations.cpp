@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "editor/canvas/camera.h"
 #include "editor/document/document_store.h"
+#include "editor/geometry/camera.h"
 
 namespace quorvia {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "editor/canvas/shape_geometry.h"
 #include "editor/document/document_store.h"
-#include "editor/document/model.h"
-#include "editor/document/node_json.h"
-#include "editor/document/node_pool.h"
-
-#include <simdjson.h>
+#include "editor/geometry/shape_geometry.h"
+#include "editor/model/bounds.h"
+#include "editor/model/model.h"
+#include "editor/model/node_json.h"
+#include "editor/model/node_pool.h"
 
 #include <algorithm>
+#include <simdjson.h>
 
 namespace quorvia {
 namespace {
@@ -25,7 +25,8 @@ NodePtr rootPageOf(const DocumentState& state) {
         active && *active && (*active)->type == NodeType::Page)
         return *active;
     for (const auto& [id, node] : nodes) {
-        if (node && node->type == NodeType::Page) return node;
+        if (node && node->type == NodeType::Page)
+            return node;
     }
     return nullptr;
 }
@@ -56,15 +57,18 @@ std::vector<NodePtr> duplicateNodes(const std::vector<NodePtr>& nodes) {
     std::vector<NodePtr> copies;
     copies.reserve(nodes.size());
     for (const NodePtr& node : nodes) {
-        if (!node) continue;
+        if (!node)
+            continue;
         auto copy = makeEditableNode(*node);
         copy->id = makeId(idPrefixOf(*node));
         copy->name = node->name + " copy";
         copy->x += PasteOffset;
         copy->y += PasteOffset;
         if (node->type == NodeType::Line) {
-            if (copy->x2) *copy->x2 += PasteOffset;
-            if (copy->y2) *copy->y2 += PasteOffset;
+            if (copy->x2)
+                *copy->x2 += PasteOffset;
+            if (copy->y2)
+                *copy->y2 += PasteOffset;
         }
         copies.push_back(std::move(copy));
     }
@@ -78,14 +82,16 @@ std::string clipboardText(const std::vector<NodePtr>& nodes) {
                writeNumber(writer, 1);
                writer.Key("nodes");
                writer.StartArray();
-               for (const NodePtr& node : nodes) writeNode(writer, *node);
+               for (const NodePtr& node : nodes)
+                   writeNode(writer, *node);
                writer.EndArray();
                writer.EndObject();
            });
 }
 
 std::vector<NodePtr> parseClipboardText(std::string_view text) {
-    if (!text.starts_with(ClipboardPrefix)) return {};
+    if (!text.starts_with(ClipboardPrefix))
+        return {};
     text.remove_prefix(ClipboardPrefix.size());
     simdjson::dom::parser parser;
     simdjson::dom::array list;
@@ -99,13 +105,16 @@ std::vector<NodePtr> parseClipboardText(std::string_view text) {
     return nodes;
 }
 
-NodePtr DocumentStore::getRootPage() const { return rootPageOf(state()); }
+NodePtr DocumentStore::getRootPage() const {
+    return rootPageOf(state());
+}
 
 std::vector<NodePtr> DocumentStore::getSelectedNodes() const {
     std::vector<NodePtr> selected;
     for (const auto& id : state().selectedIds) {
         const NodePtr* node = state().document.nodes.find(id);
-        if (node && *node && (*node)->type != NodeType::Page) selected.push_back(*node);
+        if (node && *node && (*node)->type != NodeType::Page)
+            selected.push_back(*node);
     }
     return selected;
 }
@@ -113,13 +122,15 @@ std::vector<NodePtr> DocumentStore::getSelectedNodes() const {
 std::optional<std::string> DocumentStore::copySelected() {
     auto copied = getSelectedNodes();
     apply([&](DocumentState& s) { s.clipboard = copied; });
-    if (copied.empty()) return std::nullopt;
+    if (copied.empty())
+        return std::nullopt;
     return clipboardText(copied);
 }
 
 void DocumentStore::duplicateSelected() {
     const auto selected = getSelectedNodes();
-    if (selected.empty()) return;
+    if (selected.empty())
+        return;
     apply([&](DocumentState& s) {
         pushHistory(s);
         addCopies(s, duplicateNodes(selected));
@@ -127,7 +138,8 @@ void DocumentStore::duplicateSelected() {
 }
 
 void DocumentStore::pasteClipboard() {
-    if (state().clipboard.empty()) return;
+    if (state().clipboard.empty())
+        return;
     apply([](DocumentState& s) {
         pushHistory(s);
         addCopies(s, duplicateNodes(s.clipboard));
@@ -137,7 +149,8 @@ void DocumentStore::pasteClipboard() {
 bool DocumentStore::pasteExternalNodes(const std::vector<NodePtr>& nodes,
                                        std::optional<Point> position) {
     auto copies = duplicateNodes(nodes);
-    if (copies.empty()) return false;
+    if (copies.empty())
+        return false;
     if (position) {
         std::optional<Bounds> united;
         for (const NodePtr& copy : copies) {
@@ -152,8 +165,10 @@ bool DocumentStore::pasteExternalNodes(const std::vector<NodePtr>& nodes,
                 moved->x += dx;
                 moved->y += dy;
                 if (moved->type == NodeType::Line) {
-                    if (moved->x2) *moved->x2 += dx;
-                    if (moved->y2) *moved->y2 += dy;
+                    if (moved->x2)
+                        *moved->x2 += dx;
+                    if (moved->y2)
+                        *moved->y2 += dy;
                 }
                 copy = std::move(moved);
             }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/components.h"
 
-#include "editor/document/node_pool.h"
 #include "editor/document/styles.h"
+#include "editor/model/node_pool.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/document/document.h"
-#include "editor/document/node.h"
-#include "editor/document/ordered_map.h"
+#include "base/ordered_map.h"
+#include "editor/model/document.h"
+#include "editor/model/node.h"
 
 #include <string_view>
 #include <vector>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // New shapes from the drawing tools, pen paths and frame presets.
-#include "editor/canvas/shape_geometry.h"
-#include "editor/canvas/vector_path.h"
 #include "editor/document/document_store.h"
-#include "editor/document/model.h"
-#include "editor/document/node_pool.h"
+#include "editor/geometry/shape_geometry.h"
+#include "editor/geometry/vector_path.h"
+#include "editor/model/model.h"
+#include "editor/model/node_pool.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_file.h"
 
-#include "editor/canvas/vector_path.h"
-#include "editor/document/memory_tuning.h"
-#include "editor/document/node_json.h"
-#include "editor/document/node_pool.h"
-#include "editor/document/text.h"
-#include "editor/document/thread_runs.h"
+#include "base/memory_tuning.h"
+#include "base/text.h"
+#include "base/thread_runs.h"
+#include "editor/geometry/vector_path.h"
+#include "editor/model/node_json.h"
+#include "editor/model/node_pool.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/document/document.h"
-#include "editor/document/json_writer.h"
-#include "editor/document/padded_text.h"
+#include "base/json_writer.h"
+#include "base/padded_text.h"
+#include "editor/model/document.h"
 
 #include <expected>
 #include <memory>

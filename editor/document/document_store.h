@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/document/document.h"
-#include "editor/document/geometry.h"
-#include "editor/document/store.h"
+#include "base/store.h"
+#include "editor/geometry/draft.h"
+#include "editor/model/document.h"
+#include "editor/model/geometry_types.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,26 +13,6 @@
 #include <vector>
 
 namespace quorvia {
-
-// The shapes the drawing tools make.
-enum class ShapeKind : std::uint8_t { Frame, Rectangle, Ellipse, Triangle, Polygon, Star, Line };
-
-std::string_view shapeKindName(ShapeKind kind);
-std::optional<ShapeKind> parseShapeKind(std::string_view name);
-
-// The shape being dragged out with a drawing tool, in world units. Width and height may be
-// negative (the drag went left or up); lines also carry their end point.
-struct DraftShape {
-    ShapeKind kind = ShapeKind::Rectangle;
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    std::optional<double> x2;
-    std::optional<double> y2;
-
-    bool operator==(const DraftShape&) const = default;
-};
 
 // A partial camera change: each field that is set replaces the camera's.
 struct CameraPatch {

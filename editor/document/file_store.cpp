@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/file_store.h"
 
-#include "editor/document/text.h"
+#include "base/text.h"
 
 namespace quorvia {
 
@@ -30,7 +30,8 @@ void FileStore::markSavedAt(std::string path, std::string name, std::uint64_t re
 
 void FileStore::setFileName(std::string_view name) {
     auto trimmed = trimWhitespace(name);
-    if (trimmed.empty()) return;
+    if (trimmed.empty())
+        return;
     apply([&](FileState& s) {
         s.fileName = std::move(trimmed);
         s.dirty = true;

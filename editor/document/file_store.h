@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/document/store.h"
+#include "base/store.h"
 
 #include <cstdint>
 #include <optional>

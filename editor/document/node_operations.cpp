@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "base/text.h"
 #include "editor/document/document_store.h"
-#include "editor/document/model.h"
-#include "editor/document/node_pool.h"
-#include "editor/document/text.h"
+#include "editor/model/model.h"
+#include "editor/model/node_pool.h"
 
 #include <cmath>
 #include <string>
@@ -193,9 +193,11 @@ void DocumentStore::renameNode(std::string_view id, std::string_view name) {
     apply([&](DocumentState& s) {
         pushHistory(s);
         const NodePtr node = s.document.nodes.get(id);
-        if (!node) return;
+        if (!node)
+            return;
         std::string newName = trimWhitespace(name);
-        if (newName.empty()) newName = node->type == NodeType::Page ? node->name : "Layer";
+        if (newName.empty())
+            newName = node->type == NodeType::Page ? node->name : "Layer";
         NodePatch changes;
         changes.name.set(std::move(newName));
         updateNodeIn(s, id, changes);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
-#include "editor/document/model.h"
-#include "editor/document/node_pool.h"
+#include "editor/model/model.h"
+#include "editor/model/node_pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,15 +26,18 @@ void clearEditing(DocumentState& state) {
 std::vector<std::string> subtreeOf(const OrderedMap<NodePtr>& nodes, std::string_view rootId) {
     std::unordered_map<std::string_view, std::vector<std::string_view>> children;
     for (const auto& [id, node] : nodes) {
-        if (node && node->parentId) children[*node->parentId].push_back(id);
+        if (node && node->parentId)
+            children[*node->parentId].push_back(id);
     }
     std::vector<std::string> collected{std::string(rootId)};
     std::unordered_set<std::string_view> seen{rootId};
     for (std::size_t next = 0; next < collected.size(); ++next) {
         const auto found = children.find(collected[next]);
-        if (found == children.end()) continue;
+        if (found == children.end())
+            continue;
         for (const std::string_view child : found->second) {
-            if (seen.insert(child).second) collected.emplace_back(child);
+            if (seen.insert(child).second)
+                collected.emplace_back(child);
         }
     }
     return collected;
@@ -43,7 +46,8 @@ std::vector<std::string> subtreeOf(const OrderedMap<NodePtr>& nodes, std::string
 std::vector<NodePtr> pagesIn(const OrderedMap<NodePtr>& nodes) {
     std::vector<NodePtr> pages;
     for (const auto& [id, node] : nodes) {
-        if (node && node->type == NodeType::Page) pages.push_back(node);
+        if (node && node->type == NodeType::Page)
+            pages.push_back(node);
     }
     std::ranges::stable_sort(pages, {}, [](const NodePtr& page) { return pageOrder(*page); });
     return pages;
@@ -51,12 +55,16 @@ std::vector<NodePtr> pagesIn(const OrderedMap<NodePtr>& nodes) {
 
 } // namespace
 
-std::vector<NodePtr> DocumentStore::getPages() const { return pagesIn(state().document.nodes); }
+std::vector<NodePtr> DocumentStore::getPages() const {
+    return pagesIn(state().document.nodes);
+}
 
 void DocumentStore::setActivePage(std::string_view pageId) {
     const NodePtr* page = state().document.nodes.find(pageId);
-    if (!page || !*page || (*page)->type != NodeType::Page) return;
-    if (state().document.activePageId == pageId) return;
+    if (!page || !*page || (*page)->type != NodeType::Page)
+        return;
+    if (state().document.activePageId == pageId)
+        return;
     apply([&](DocumentState& s) {
         s.document.activePageId = std::string(pageId);
         clearEditing(s);
@@ -71,7 +79,8 @@ std::string DocumentStore::addPage() {
         auto& nodes = s.document.nodes;
         double highest = 0;
         for (const auto& [id, node] : nodes) {
-            if (node && node->type == NodeType::Page) highest = std::max(highest, pageOrder(*node));
+            if (node && node->type == NodeType::Page)
+                highest = std::max(highest, pageOrder(*node));
         }
         Node page;
         page.id = pageId;
@@ -89,12 +98,15 @@ std::string DocumentStore::addPage() {
 
 bool DocumentStore::deletePage(std::string_view pageId) {
     const NodePtr* page = state().document.nodes.find(pageId);
-    if (!page || !*page || (*page)->type != NodeType::Page || getPages().size() <= 1) return false;
+    if (!page || !*page || (*page)->type != NodeType::Page || getPages().size() <= 1)
+        return false;
     const std::string id(pageId);
     apply([&](DocumentState& s) {
         pushHistory(s);
-        for (const auto& doomed : subtreeOf(s.document.nodes, id)) s.document.nodes.erase(doomed);
-        if (s.document.activePageId == id) s.document.activePageId = pagesIn(s.document.nodes).front()->id;
+        for (const auto& doomed : subtreeOf(s.document.nodes, id))
+            s.document.nodes.erase(doomed);
+        if (s.document.activePageId == id)
+            s.document.activePageId = pagesIn(s.document.nodes).front()->id;
         clearEditing(s);
     });
     return true;

@@ -2,11 +2,10 @@
 #include "editor/document/recent_files.h"
 
 #include "editor/document/document_file.h"
-#include "editor/document/node_json.h"
-
-#include <simdjson.h>
+#include "editor/model/node_json.h"
 
 #include <algorithm>
+#include <simdjson.h>
 
 namespace quorvia {
 namespace {
@@ -24,14 +23,17 @@ void store(KeyValueStorage& storage, const std::vector<std::string>& paths) {
 
 std::vector<std::string> getRecentFiles(const KeyValueStorage& storage) {
     const auto stored = storage.get(RecentFilesKey);
-    if (!stored) return {};
+    if (!stored)
+        return {};
     simdjson::dom::parser parser;
     simdjson::dom::array entries;
-    if (parser.parse(*stored).get(entries) != simdjson::SUCCESS) return {};
+    if (parser.parse(*stored).get(entries) != simdjson::SUCCESS)
+        return {};
     std::vector<std::string> paths;
     for (const auto entry : entries) {
         std::string_view path;
-        if (entry.get(path) == simdjson::SUCCESS) paths.emplace_back(path);
+        if (entry.get(path) == simdjson::SUCCESS)
+            paths.emplace_back(path);
     }
     return paths;
 }
@@ -39,7 +41,8 @@ std::vector<std::string> getRecentFiles(const KeyValueStorage& storage) {
 void addRecentFile(KeyValueStorage& storage, std::string_view path) {
     std::vector<std::string> paths{std::string(path)};
     for (auto& existing : getRecentFiles(storage)) {
-        if (existing != path && paths.size() < MaxRecentFiles) paths.push_back(std::move(existing));
+        if (existing != path && paths.size() < MaxRecentFiles)
+            paths.push_back(std::move(existing));
     }
     store(storage, paths);
 }
@@ -50,7 +53,9 @@ void removeRecentFile(KeyValueStorage& storage, std::string_view path) {
     store(storage, paths);
 }
 
-void clearRecentFiles(KeyValueStorage& storage) { storage.remove(RecentFilesKey); }
+void clearRecentFiles(KeyValueStorage& storage) {
+    storage.remove(RecentFilesKey);
+}
 
 RecentPathParts splitRecentPath(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -63,12 +68,15 @@ RecentPathParts splitRecentPath(std::string_view path) {
     }
     RecentPathParts shown;
     shown.name = displayNameOfPath(parts.back());
-    if (shown.name.empty()) shown.name = "Untitled";
+    if (shown.name.empty())
+        shown.name = "Untitled";
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        if (i > 0) shown.folder += '/';
+        if (i > 0)
+            shown.folder += '/';
         shown.folder += parts[i];
     }
-    if (shown.folder.empty()) shown.folder = "—";
+    if (shown.folder.empty())
+        shown.folder = "—";
     return shown;
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "editor/document/children_index.h"
 #include "editor/document/document_store.h"
-#include "editor/document/model.h"
+#include "editor/document/paint_order.h"
+#include "editor/model/bounds.h"
+#include "editor/model/children_index.h"
+#include "editor/model/model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Grouping, layer order, drag-and-drop reordering and alignment.
-#include "editor/canvas/shape_geometry.h"
 #include "editor/document/document_store.h"
-#include "editor/document/model.h"
-#include "editor/document/node_pool.h"
+#include "editor/geometry/shape_geometry.h"
+#include "editor/model/bounds.h"
+#include "editor/model/model.h"
+#include "editor/model/node_pool.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/styles.h"
 
-#include "editor/document/model.h"
-#include "editor/document/node_pool.h"
+#include "editor/model/model.h"
+#include "editor/model/node_pool.h"
 
 #include <memory>
 #include <optional>

@@ -2,11 +2,11 @@
 // The central edit. Everything that keeps derived values in force after a change happens here:
 // a vector's path follows its box, an instance remembers its own colours, linked styles win
 // over direct edits, and the component a node belongs to is captured again.
-#include "editor/canvas/vector_path.h"
 #include "editor/document/components.h"
 #include "editor/document/document_store.h"
-#include "editor/document/node_pool.h"
 #include "editor/document/styles.h"
+#include "editor/geometry/vector_path.h"
+#include "editor/model/node_pool.h"
 
 #include <cmath>
 #include <memory>
@@ -107,7 +107,6 @@ std::optional<std::string> owningComponent(const OrderedMap<NodePtr>& nodes, std
     }
     return std::nullopt;
 }
-
 
 } // namespace
 

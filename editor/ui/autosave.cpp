@@ -16,12 +16,14 @@ Autosave::Autosave(EditorContext context, QObject* parent) : QObject(parent), co
     refresh();
 }
 
-void Autosave::tick() { saveDocument(context_, SaveOptions{.silent = true}); }
+void Autosave::tick() {
+    saveDocument(context_, SaveOptions{.silent = true});
+}
 
 void Autosave::refresh() {
     const auto& file = context_.file.state();
-    const bool wanted = context_.ui.state().screen == Screen::Editor && file.dirty &&
-                        file.filePath.has_value();
+    const bool wanted =
+        context_.ui.state().screen == Screen::Editor && file.dirty && file.filePath.has_value();
     const bool changed = file.dirty != lastDirty_ || file.filePath != lastPath_;
     lastDirty_ = file.dirty;
     lastPath_ = file.filePath;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/canvas/camera.h"
-#include "editor/document/geometry.h"
+#include "editor/geometry/camera.h"
+#include "editor/model/geometry_types.h"
 #include "editor/ui/editor_context.h"
 #include "editor/ui/ui_store.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/document/geometry.h"
+#include "editor/model/geometry_types.h"
 #include "editor/ui/editor_context.h"
 
 #include <QPointer>

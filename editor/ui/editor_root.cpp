@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/editor_root.h"
 
-#include "editor/canvas/image_cache.h"
-#include "editor/canvas/view/canvas_view.h"
+#include "editor/canvas/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/document/recent_files.h"
+#include "editor/render/image_cache.h"
 #include "editor/ui/autosave.h"
 #include "editor/ui/editor_screen.h"
 #include "editor/ui/error_boundary.h"
 #include "editor/ui/file_flows.h"
 #include "editor/ui/home_screen.h"
-#include "editor/ui/host_services.h"
 #include "editor/ui/settings_storage.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
 #include "editor/ui/toast_layer.h"
 #include "editor/ui/ui_store.h"
 #include "editor/ui/window_title.h"
+#include "host/channel/host_calls.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -91,7 +91,8 @@ EditorRoot::~EditorRoot() {
     std::vector<QPointer<QObject>> children;
     for (QObject* child : findChildren<QObject*>(Qt::FindDirectChildrenOnly))
         children.emplace_back(child);
-    for (const QPointer<QObject>& child : children) delete child.data();
+    for (const QPointer<QObject>& child : children)
+        delete child.data();
 }
 
 EditorContext EditorRoot::context() const {
@@ -162,7 +163,7 @@ void EditorRoot::refreshTitle() {
     if (title == lastTitle_)
         return;
     lastTitle_ = title;
-    setHostWindowTitle(channel_, title);
+    host::setHostWindowTitle(channel_, title);
 }
 
 } // namespace quorvia::ui

@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
-
 #include <memory>
 #include <optional>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/editor_screen.h"
 
-#include "editor/canvas/view/canvas_view.h"
+#include "editor/canvas/canvas_view.h"
 #include "editor/ui/commands.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/error_boundary.h"

@@ -59,10 +59,10 @@ bool ErrorBoundary::guard(const char* where, const std::function<void()>& fn) {
     return false;
 }
 
-bool ErrorBoundary::guardFrom(QWidget* widget, const char* where,
-                              const std::function<void()>& fn) {
+bool ErrorBoundary::guardFrom(QWidget* widget, const char* where, const std::function<void()>& fn) {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto* boundary = qobject_cast<ErrorBoundary*>(w)) return boundary->guard(where, fn);
+        if (auto* boundary = qobject_cast<ErrorBoundary*>(w))
+            return boundary->guard(where, fn);
     }
     fn();
     return true;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QStackedWidget>
-
 #include <exception>
 #include <functional>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/file_flows.h"
 
+#include "base/memory_tuning.h"
 #include "editor/document/document_file.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
-#include "editor/document/memory_tuning.h"
 #include "editor/document/recent_files.h"
-#include "editor/ui/host_services.h"
 #include "editor/ui/ui_store.h"
+#include "host/channel/host_calls.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -18,7 +18,8 @@ namespace quorvia::ui {
 QCoro::Task<bool> confirmDiscardChanges(EditorContext context) {
     if (!context.file.state().dirty)
         co_return true;
-    const bool ok = co_await confirm(context.channel, QString::fromUtf8(DiscardChangesQuestion));
+    const bool ok =
+        co_await host::confirm(context.channel, QString::fromUtf8(DiscardChangesQuestion));
     co_return ok;
 }
 
@@ -90,7 +91,7 @@ QCoro::Task<bool> saveToPath(EditorContext context, QString path, QString name,
     // Taken out of the future, so that the write service holds the only reference and frees the
     // bytes on its worker once they are on disk.
     QByteArray bytes = serializing.takeResult();
-    const auto written = co_await writeTextFile(context.channel, path, std::move(bytes));
+    const auto written = co_await host::writeTextFile(context.channel, path, std::move(bytes));
     if (!written) {
         saveFailed(context, written.error());
         co_return false;
@@ -120,8 +121,8 @@ QCoro::Task<bool> saveDocumentAs(EditorContext context) {
                                               : QString::fromStdString(file.fileName) +
                                                     QString::fromUtf8(DocumentExtension.data());
     // Arguments are named values: g++ 12 destroys brace-built temporaries in a co_await twice.
-    const std::vector<FileFilter> filters{documentFilter()};
-    const auto chosen = co_await saveDialog(context.channel, defaultPath, filters);
+    const std::vector<host::FileFilter> filters{host::documentFilter()};
+    const auto chosen = co_await host::saveDialog(context.channel, defaultPath, filters);
     if (!chosen || !chosen->has_value())
         co_return false;
     const std::string path = ensureExtension(chosen->value().toStdString());
@@ -139,15 +140,15 @@ QCoro::Task<bool> openDocument(EditorContext context, std::optional<QString> pat
     if (!discard)
         co_return false;
     if (!path) {
-        const std::vector<FileFilter> filters{documentFilter()};
-        const auto picked = co_await openDialog(context.channel, filters);
+        const std::vector<host::FileFilter> filters{host::documentFilter()};
+        const auto picked = co_await host::openDialog(context.channel, filters);
         if (!picked || !picked->has_value())
             co_return false;
         path = picked->value();
     }
     const QString chosen = *path;
 
-    auto read = co_await readTextFile(context.channel, chosen);
+    auto read = co_await host::readTextFile(context.channel, chosen);
     if (!read) {
         openFailed(context, chosen, read.error());
         co_return false;

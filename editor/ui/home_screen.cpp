@@ -8,8 +8,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -88,8 +88,8 @@ HomeScreen::HomeScreen(QWidget* parent)
     auto* title = new QLabel(QStringLiteral("Quorvia"), this);
     title->setObjectName(QStringLiteral("homeTitle"));
 
-    auto* tagline = new QLabel(
-        tr("Design with frames, shapes, and text on an infinite canvas."), this);
+    auto* tagline =
+        new QLabel(tr("Design with frames, shapes, and text on an infinite canvas."), this);
     tagline->setObjectName(QStringLiteral("homeTagline"));
     tagline->setAlignment(Qt::AlignCenter);
     tagline->setWordWrap(true);
@@ -104,7 +104,8 @@ HomeScreen::HomeScreen(QWidget* parent)
     newFile_->setIconSize(QSize(16, 16));
     newFile_->setCursor(Qt::PointingHandCursor);
     connect(newFile_, &QPushButton::clicked, this, [this] {
-        if (onNewFile_) onNewFile_();
+        if (onNewFile_)
+            onNewFile_();
     });
 
     openFile_->setObjectName(QStringLiteral("secondaryButton"));
@@ -112,7 +113,8 @@ HomeScreen::HomeScreen(QWidget* parent)
     openFile_->setIconSize(QSize(16, 16));
     openFile_->setCursor(Qt::PointingHandCursor);
     connect(openFile_, &QPushButton::clicked, this, [this] {
-        if (onOpenFile_) onOpenFile_();
+        if (onOpenFile_)
+            onOpenFile_();
     });
 
     recentBlock_ = new QWidget(this);
@@ -128,7 +130,8 @@ HomeScreen::HomeScreen(QWidget* parent)
     clearRecent_->setObjectName(QStringLiteral("textButton"));
     clearRecent_->setCursor(Qt::PointingHandCursor);
     connect(clearRecent_, &QPushButton::clicked, this, [this] {
-        if (onClearRecent_) onClearRecent_();
+        if (onClearRecent_)
+            onClearRecent_();
     });
     auto* headerRow = new QHBoxLayout;
     headerRow->setContentsMargins(0, 0, 0, 0);
@@ -186,11 +189,13 @@ void HomeScreen::setRecentFiles(const std::vector<std::string>& paths) {
             divider->setFixedHeight(1);
             recentRows_->addWidget(divider);
         }
-        recentRows_->addWidget(new RecentRow(QString::fromStdString(paths[i]),
-                                             [this](const QString& path) {
-                                                 if (onOpenRecent_) onOpenRecent_(path);
-                                             },
-                                             recentList_));
+        recentRows_->addWidget(new RecentRow(
+            QString::fromStdString(paths[i]),
+            [this](const QString& path) {
+                if (onOpenRecent_)
+                    onOpenRecent_(path);
+            },
+            recentList_));
     }
     recentBlock_->setVisible(!paths.empty());
     recentGap_->setVisible(!paths.empty());
@@ -200,7 +205,8 @@ std::vector<QWidget*> HomeScreen::recentRows() const {
     std::vector<QWidget*> rows;
     for (int i = 0; i < recentRows_->count(); ++i) {
         QWidget* widget = recentRows_->itemAt(i)->widget();
-        if (widget && widget->objectName() == QLatin1String("recentRow")) rows.push_back(widget);
+        if (widget && widget->objectName() == QLatin1String("recentRow"))
+            rows.push_back(widget);
     }
     return rows;
 }
@@ -210,12 +216,14 @@ void HomeScreen::keyPressEvent(QKeyEvent* event) {
     const bool command = event->modifiers().testFlag(Qt::ControlModifier);
     if (command && event->key() == Qt::Key_N) {
         event->accept();
-        if (onNewFile_) onNewFile_();
+        if (onNewFile_)
+            onNewFile_();
         return;
     }
     if (command && event->key() == Qt::Key_O) {
         event->accept();
-        if (onOpenFile_) onOpenFile_();
+        if (onOpenFile_)
+            onOpenFile_();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -29,10 +29,13 @@ InlineRenameField::InlineRenameField(StartOn startOn, QWidget* parent)
 void InlineRenameField::setValue(const QString& value) {
     value_ = value;
     refreshLabel();
-    if (!isEditing()) editor_->setText(value);
+    if (!isEditing())
+        editor_->setText(value);
 }
 
-bool InlineRenameField::isEditing() const { return currentWidget() == editor_; }
+bool InlineRenameField::isEditing() const {
+    return currentWidget() == editor_;
+}
 
 void InlineRenameField::setCommitHandler(std::function<void(const QString&)> onCommit) {
     onCommit_ = std::move(onCommit);
@@ -48,19 +51,21 @@ void InlineRenameField::startEditing() {
 
 void InlineRenameField::finishEditing(bool commit) {
     // Hiding the editor takes its focus away, which would commit a second time.
-    if (!isEditing() || finishing_) return;
+    if (!isEditing() || finishing_)
+        return;
     finishing_ = true;
     const QString text = editor_->text();
     setCurrentWidget(label_);
     updateGeometry();
     finishing_ = false;
-    if (commit && onCommit_) onCommit_(text);
+    if (commit && onCommit_)
+        onCommit_(text);
 }
 
 bool InlineRenameField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == label_) {
-        const bool single = startOn_ == StartOn::SingleClick &&
-                            event->type() == QEvent::MouseButtonPress;
+        const bool single =
+            startOn_ == StartOn::SingleClick && event->type() == QEvent::MouseButtonPress;
         const bool dbl = event->type() == QEvent::MouseButtonDblClick;
         if ((single || dbl) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             startEditing();
@@ -97,7 +102,9 @@ QSize InlineRenameField::sizeHint() const {
     return {width, qMax(label_->sizeHint().height(), editor_->sizeHint().height())};
 }
 
-QSize InlineRenameField::minimumSizeHint() const { return {24, sizeHint().height()}; }
+QSize InlineRenameField::minimumSizeHint() const {
+    return {24, sizeHint().height()};
+}
 
 void InlineRenameField::refreshLabel() {
     const int available = label_->contentsRect().width();

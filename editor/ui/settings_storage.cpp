@@ -10,7 +10,8 @@ QString keyText(std::string_view key) {
 
 std::optional<std::string> SettingsStorage::get(std::string_view key) const {
     const QVariant value = settings_->value(keyText(key));
-    if (!value.isValid()) return std::nullopt;
+    if (!value.isValid())
+        return std::nullopt;
     return value.toString().toStdString();
 }
 

@@ -4,7 +4,6 @@
 #include "editor/document/recent_files.h"
 
 #include <QSettings>
-
 #include <memory>
 
 namespace quorvia::ui {

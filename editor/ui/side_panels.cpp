@@ -54,9 +54,9 @@ void PanelTab::leaveEvent(QEvent* event) {
 }
 
 LeftPanel::LeftPanel(EditorContext context, QWidget* parent)
-    : QWidget(parent), context_(context), tabs_{new PanelTab(tr("Layers"), this),
-                                                new PanelTab(tr("Pages"), this),
-                                                new PanelTab(tr("Assets"), this)},
+    : QWidget(parent),
+      context_(context), tabs_{new PanelTab(tr("Layers"), this), new PanelTab(tr("Pages"), this),
+                               new PanelTab(tr("Assets"), this)},
       pages_(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("leftPanel"));
     setAttribute(Qt::WA_StyledBackground);
@@ -74,7 +74,8 @@ LeftPanel::LeftPanel(EditorContext context, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         tabLayout->addWidget(tabs_[i]);
         const LeftPanelTab tab = order[i];
-        connect(tabs_[i], &PanelTab::clicked, this, [this, tab] { context_.ui.setLeftPanelTab(tab); });
+        connect(tabs_[i], &PanelTab::clicked, this,
+                [this, tab] { context_.ui.setLeftPanelTab(tab); });
         auto* content = new QWidget(pages_);
         content->setObjectName(QStringLiteral("panelPage"));
         pages_->addWidget(content);
@@ -91,7 +92,9 @@ LeftPanel::LeftPanel(EditorContext context, QWidget* parent)
     refresh();
 }
 
-QWidget* LeftPanel::page(int index) const { return pages_->widget(index); }
+QWidget* LeftPanel::page(int index) const {
+    return pages_->widget(index);
+}
 
 void LeftPanel::refresh() {
     const int index = static_cast<int>(context_.ui.state().leftPanelTab);

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/document/store.h"
+#include "base/store.h"
 
 #include <QObject>
-
 #include <functional>
 #include <memory>
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QPalette>
-
 #include <algorithm>
 #include <vector>
 
@@ -40,26 +39,36 @@ QFont monoFont(int pixelSize) {
 
 QString styleSheet() {
     QFile file(QStringLiteral(":/style/quorvia.qss"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     QString sheet = QString::fromUtf8(file.readAll());
     // Hover over the panel colour, flattened: a stylesheet background does not layer.
-    const QColor panelHover = QColor::fromRgbF(
-        Panel.redF() + (1 - Panel.redF()) * Hover.alphaF(),
-        Panel.greenF() + (1 - Panel.greenF()) * Hover.alphaF(),
-        Panel.blueF() + (1 - Panel.blueF()) * Hover.alphaF());
+    const QColor panelHover =
+        QColor::fromRgbF(Panel.redF() + (1 - Panel.redF()) * Hover.alphaF(),
+                         Panel.greenF() + (1 - Panel.greenF()) * Hover.alphaF(),
+                         Panel.blueF() + (1 - Panel.blueF()) * Hover.alphaF());
     std::vector<std::pair<QString, QColor>> tokens = {
-        {"@background", Background},       {"@panel", Panel},
-        {"@panel-hover", panelHover},      {"@bar", Bar},
-        {"@input", Input},                 {"@hairline", Hairline},
-        {"@text-primary", TextPrimary},    {"@text-secondary", TextSecondary},
-        {"@text-muted", TextMuted},        {"@accent", Accent},
-        {"@accent-hover", AccentHover},    {"@hover", Hover},
-        {"@pressed", Pressed},             {"@error-text", ErrorText},
+        {"@background", Background},
+        {"@panel", Panel},
+        {"@panel-hover", panelHover},
+        {"@bar", Bar},
+        {"@input", Input},
+        {"@hairline", Hairline},
+        {"@text-primary", TextPrimary},
+        {"@text-secondary", TextSecondary},
+        {"@text-muted", TextMuted},
+        {"@accent", Accent},
+        {"@accent-hover", AccentHover},
+        {"@hover", Hover},
+        {"@pressed", Pressed},
+        {"@error-text", ErrorText},
         {"@error-border", ErrorBorder},
     };
     // Longest names first, so "@panel" never eats the start of "@panel-hover".
-    std::ranges::sort(tokens, [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [name, colour] : tokens) sheet.replace(name, css(colour));
+    std::ranges::sort(tokens,
+                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [name, colour] : tokens)
+        sheet.replace(name, css(colour));
     return sheet;
 }
 

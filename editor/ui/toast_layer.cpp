@@ -57,7 +57,8 @@ void ToastLayer::refresh() {
         label_->hide();
         return;
     }
-    if (state.toastSerial == shownSerial_) return;
+    if (state.toastSerial == shownSerial_)
+        return;
     shownSerial_ = state.toastSerial;
     label_->setText(QString::fromStdString(state.toast->text));
     label_->setProperty("variant", state.toast->variant == ToastVariant::Error
@@ -72,7 +73,8 @@ void ToastLayer::refresh() {
 }
 
 void ToastLayer::place() {
-    if (!label_->isVisible()) return;
+    if (!label_->isVisible())
+        return;
     const int maxWidth = qMin(MaxWidth, width() - 2 * BottomGap);
     label_->setMaximumWidth(maxWidth);
     const QSize hint = label_->sizeHint();

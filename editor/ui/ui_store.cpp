@@ -63,7 +63,8 @@ void UiStore::setShortcutsOpen(bool open) {
 
 std::string_view toolId(Tool tool) {
     for (const auto& [t, id] : ToolIds)
-        if (t == tool) return id;
+        if (t == tool)
+            return id;
     return "move";
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/document/store.h"
+#include "base/store.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +14,20 @@ enum class LeftPanelTab { Layers, Pages, Assets };
 enum class ToastVariant { Default, Error };
 
 // Tool ids in toolbar order.
-enum class Tool { Move, Frame, Rectangle, Ellipse, Triangle, Polygon, Star, Pen, Line, Text, Hand, Scale };
+enum class Tool {
+    Move,
+    Frame,
+    Rectangle,
+    Ellipse,
+    Triangle,
+    Polygon,
+    Star,
+    Pen,
+    Line,
+    Text,
+    Hand,
+    Scale
+};
 enum class FramePreset { IPhone, Tablet, Desktop, Custom };
 
 struct Toast {

@@ -7,7 +7,8 @@ namespace quorvia::ui {
 
 QString windowTitleFor(Screen screen, const FileState& file) {
     const QString product = QStringLiteral("Quorvia");
-    if (screen == Screen::Home) return product;
+    if (screen == Screen::Home)
+        return product;
     const QString name = QString::fromStdString(file.fileName) + QStringLiteral(" — ") + product;
     return file.dirty ? QStringLiteral("• ") + name : name;
 }

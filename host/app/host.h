@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "host/app/command_channel.h"
+#include "host/channel/command_channel.h"
 
 #include <memory>
 

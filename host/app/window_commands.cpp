@@ -2,9 +2,9 @@
 #include "host/app/window_commands.h"
 
 #include "host/app/command_args.h"
-#include "host/app/command_channel.h"
 #include "host/app/identity.h"
 #include "host/app/main_window.h"
+#include "host/channel/command_channel.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

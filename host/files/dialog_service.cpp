@@ -2,7 +2,7 @@
 #include "host/files/dialog_service.h"
 
 #include "host/app/command_args.h"
-#include "host/app/command_channel.h"
+#include "host/channel/command_channel.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "host/channel/host_calls.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -12,13 +14,6 @@
 namespace quorvia::host {
 
 class CommandChannel;
-
-// One entry of a dialog's type list: "Quorvia Document" with extensions {"quorvia"} (no dots).
-struct FileFilter {
-    QString name;
-    QStringList extensions;
-    bool operator==(const FileFilter&) const = default;
-};
 
 struct OpenDialogOptions {
     bool multiple = false; // let the user pick several files

@@ -2,7 +2,7 @@
 #include "host/files/file_service.h"
 
 #include "host/app/command_args.h"
-#include "host/app/command_channel.h"
+#include "host/channel/command_channel.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "host/app/command_channel.h"
 #include "host/app/host.h"
+#include "host/channel/command_channel.h"
 #include "tests/host/host_test_support.h"
 
 #include <gtest/gtest.h>

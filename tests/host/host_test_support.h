@@ -2,7 +2,7 @@
 // Calling host commands from tests, and printing Qt values in GoogleTest messages.
 #pragma once
 
-#include "host/app/command_channel.h"
+#include "host/channel/command_channel.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The window at a device pixel ratio of 1.5: one logical pixel is one and a half physical ones.
-#include "host/app/command_channel.h"
 #include "host/app/main_window.h"
 #include "host/app/window_commands.h"
 #include "host/canvas/canvas_state.h"
+#include "host/channel/command_channel.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

@@ -13,7 +13,8 @@ class MemoryStorage : public KeyValueStorage {
 public:
     std::optional<std::string> get(std::string_view key) const override {
         const auto found = values.find(std::string(key));
-        if (found == values.end()) return std::nullopt;
+        if (found == values.end())
+            return std::nullopt;
         return found->second;
     }
     void set(std::string_view key, std::string value) override {

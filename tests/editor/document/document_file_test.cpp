@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "editor/document/document.h"
 #include "editor/document/document_file.h"
-#include "editor/document/node_json.h"
+#include "editor/model/document.h"
+#include "editor/model/node_json.h"
 
 #include <gtest/gtest.h>
 #include <simdjson.h>

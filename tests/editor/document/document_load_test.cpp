@@ -2,8 +2,8 @@
 // Loading large documents: past a megabyte the text goes through padded huge-page memory, and
 // past a few thousand nodes the records are built on several threads. The results must be
 // those of a plain front-to-back read.
+#include "base/padded_text.h"
 #include "editor/document/document_file.h"
-#include "editor/document/padded_text.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

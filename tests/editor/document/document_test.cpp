@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "editor/document/document.h"
 #include "editor/document/document_store.h"
+#include "editor/model/document.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The document text written in runs on several threads is the text one writer makes.
 #include "editor/document/document_file.h"
-#include "editor/document/node_pool.h"
+#include "editor/model/node_pool.h"
 
 #include <gtest/gtest.h>
 #include <string>

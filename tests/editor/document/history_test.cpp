@@ -2,7 +2,6 @@
 #include "editor/document/document_store.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace quorvia {
@@ -69,7 +68,8 @@ TEST(History, KeepsTheNewest100StepsAndANewStepEndsRedo) {
         store.renameFrame("Step " + std::to_string(i));
     }
     EXPECT_EQ(store.state().past.size(), 100u);
-    for (int i = 0; i < 100; ++i) store.undo();
+    for (int i = 0; i < 100; ++i)
+        store.undo();
     EXPECT_EQ(store.frameName(), "Step 1"); // the step before it fell out of the history
     store.undo();
     EXPECT_EQ(store.frameName(), "Step 1");

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
-#include "editor/document/model.h"
+#include "editor/model/model.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -12,7 +11,8 @@ namespace {
 
 std::vector<std::string> pageNames(const DocumentStore& store) {
     std::vector<std::string> names;
-    for (const auto& page : store.getPages()) names.push_back(page->name);
+    for (const auto& page : store.getPages())
+        names.push_back(page->name);
     return names;
 }
 
@@ -52,7 +52,8 @@ TEST(Pages, AddPageNumbersByCountPlacesLastAndShowsItWithAFreshCamera) {
     // Its frame follows it in document order.
     std::vector<NodePtr> frames;
     for (const auto& [key, node] : s.document.nodes)
-        if (node->parentId == id) frames.push_back(node);
+        if (node->parentId == id)
+            frames.push_back(node);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0]->name, "Desktop");
     EXPECT_EQ(frames[0]->width, 1440);

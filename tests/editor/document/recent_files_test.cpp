@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace quorvia {
 namespace {
 
@@ -15,10 +14,11 @@ TEST(RecentFiles, NewestFirstWithoutDuplicatesAndAtMostEight) {
     MemoryStorage storage;
     EXPECT_TRUE(getRecentFiles(storage).empty());
 
-    for (int i = 1; i <= 9; ++i) addRecentFile(storage, "/d/" + std::to_string(i) + ".quorvia");
+    for (int i = 1; i <= 9; ++i)
+        addRecentFile(storage, "/d/" + std::to_string(i) + ".quorvia");
     EXPECT_EQ(getRecentFiles(storage),
-              (Paths{"/d/9.quorvia", "/d/8.quorvia", "/d/7.quorvia", "/d/6.quorvia",
-                     "/d/5.quorvia", "/d/4.quorvia", "/d/3.quorvia", "/d/2.quorvia"}));
+              (Paths{"/d/9.quorvia", "/d/8.quorvia", "/d/7.quorvia", "/d/6.quorvia", "/d/5.quorvia",
+                     "/d/4.quorvia", "/d/3.quorvia", "/d/2.quorvia"}));
 
     addRecentFile(storage, "/d/5.quorvia");
     EXPECT_EQ(getRecentFiles(storage).front(), "/d/5.quorvia");
@@ -57,7 +57,8 @@ TEST(RecentFiles, SplitPathIntoNameAndFolder) {
         {"/tmp/.quorvia", {"Untitled", "/tmp"}},
         {"", {"Untitled", "—"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(splitRecentPath(c.path), c.shown) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(splitRecentPath(c.path), c.shown) << c.path;
 }
 
 } // namespace

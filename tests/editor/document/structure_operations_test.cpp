@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
-#include "editor/document/model.h"
+#include "editor/model/bounds.h"
+#include "editor/model/model.h"
 #include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>

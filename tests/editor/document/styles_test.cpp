@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "editor/document/document.h"
-#include "editor/document/model.h"
+#include "editor/document/paint_order.h"
 #include "editor/document/styles.h"
+#include "editor/model/document.h"
+#include "editor/model/model.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
-#include "editor/document/model.h"
+#include "editor/model/model.h"
 #include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/canvas/view/canvas_view.h"
+#include "editor/canvas/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/ui/editor_root.h"
@@ -11,7 +11,7 @@
 #include "editor/ui/menu_bar.h"
 #include "editor/ui/popup_menu.h"
 #include "editor/ui/ui_store.h"
-#include "host/app/command_channel.h"
+#include "host/channel/command_channel.h"
 #include "host/files/dialog_service.h"
 #include "host/files/file_service.h"
 #include "tests/support/memory_storage.h"

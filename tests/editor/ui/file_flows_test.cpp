@@ -10,7 +10,7 @@
 #include "editor/ui/file_flows.h"
 #include "editor/ui/home_screen.h"
 #include "editor/ui/ui_store.h"
-#include "host/app/command_channel.h"
+#include "host/channel/command_channel.h"
 #include "host/files/dialog_service.h"
 #include "host/files/file_service.h"
 #include "tests/support/memory_storage.h"
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace quorvia::ui {
@@ -37,9 +36,10 @@ protected:
         ASSERT_TRUE(folder.isValid());
         host::registerFileCommands(channel);
         host::registerDialogCommands(channel, dialogs);
-        channel.provide(host::command::SetTitle, [](host::CommandRequest) -> QCoro::Task<host::CommandResult> {
-            co_return host::CommandReply{};
-        });
+        channel.provide(host::command::SetTitle,
+                        [](host::CommandRequest) -> QCoro::Task<host::CommandResult> {
+                            co_return host::CommandReply{};
+                        });
         auto memory = std::make_unique<test::MemoryStorage>();
         storage = memory.get();
         root = std::make_unique<EditorRoot>(channel, std::move(memory));
@@ -113,9 +113,9 @@ TEST_F(FileFlows, AFailedSaveKeepsTheDocumentDirtyAndSaysWhy) {
     EXPECT_FALSE(file().filePath);
     ASSERT_TRUE(toast());
     EXPECT_EQ(toast()->variant, ToastVariant::Error);
-    EXPECT_TRUE(QString::fromStdString(toast()->text)
-                    .startsWith("Could not save file: failed to write bytes to file at path: " +
-                                target))
+    EXPECT_TRUE(
+        QString::fromStdString(toast()->text)
+            .startsWith("Could not save file: failed to write bytes to file at path: " + target))
         << toast()->text;
     EXPECT_TRUE(recent().empty());
 }
@@ -141,7 +141,8 @@ TEST_F(FileFlows, OpenLoadsTheFileAndNamesItFromItsTrimmedName) {
     EXPECT_EQ(recent().front(), path("poster.quorvia").toStdString());
 
     // Without a name in the file, the file's own name is used.
-    write(path("Untold.quorvia"), R"({"version": 1, "nodes": {"p": {"id": "p", "type": "page"}}, "camera": {}})");
+    write(path("Untold.quorvia"),
+          R"({"version": 1, "nodes": {"p": {"id": "p", "type": "page"}}, "camera": {}})");
     dialogs.answerOpen(path("Untold.quorvia"));
     ASSERT_TRUE(QCoro::waitFor(openDocument(ctx())));
     EXPECT_EQ(file().fileName, "Untold");
@@ -156,20 +157,23 @@ TEST_F(FileFlows, AFailedOpenLeavesTheDocumentAndDropsTheRecentEntry) {
         QString message;
     } cases[] = {
         {"broken.quorvia", "{not json", QStringLiteral("Invalid .quorvia file (not valid JSON)")},
-        {"empty.quorvia", R"({"version": 2, "nodes": {}})", QStringLiteral("Invalid .quorvia file")},
+        {"empty.quorvia", R"({"version": 2, "nodes": {}})",
+         QStringLiteral("Invalid .quorvia file")},
         {"future.quorvia", R"({"version": 3, "nodes": {"a": {}}, "camera": {}})",
          QStringLiteral("Unsupported .quorvia version")},
         {"gone.quorvia", nullptr, "failed to open file at path: " + path("gone.quorvia")},
     };
     ctx().file.setFileName("Current");
     for (const auto& c : cases) {
-        if (c.bytes) write(path(c.file), c.bytes);
+        if (c.bytes)
+            write(path(c.file), c.bytes);
         addRecentFile(*storage, path(c.file).toStdString());
         dialogs.answerMessage(true); // discard the unsaved rename
         EXPECT_FALSE(QCoro::waitFor(openDocument(ctx(), path(c.file)))) << c.file;
         ASSERT_TRUE(toast());
         EXPECT_EQ(toast()->variant, ToastVariant::Error);
-        EXPECT_TRUE(QString::fromStdString(toast()->text).startsWith("Could not open file: " + c.message))
+        EXPECT_TRUE(
+            QString::fromStdString(toast()->text).startsWith("Could not open file: " + c.message))
             << toast()->text;
         EXPECT_TRUE(recent().empty()) << c.file;
         EXPECT_EQ(file().fileName, "Current");
@@ -197,7 +201,8 @@ TEST_F(FileFlows, HomeScreenListsRecentFilesAndForgetsOnesThatFailToOpen) {
     auto* home = root->homeScreen();
     EXPECT_FALSE(home->recentBlock()->isVisible());
 
-    write(path("Kept.quorvia"), QByteArray::fromStdString(serializeDocument(defaultDocument(), "")));
+    write(path("Kept.quorvia"),
+          QByteArray::fromStdString(serializeDocument(defaultDocument(), "")));
     addRecentFile(*storage, path("Kept.quorvia").toStdString());
     addRecentFile(*storage, path("Lost.quorvia").toStdString());
     // The list is read afresh whenever the home screen shows.
@@ -206,7 +211,8 @@ TEST_F(FileFlows, HomeScreenListsRecentFilesAndForgetsOnesThatFailToOpen) {
     ASSERT_TRUE(home->recentBlock()->isVisible());
     ASSERT_EQ(home->recentRows().size(), 2u);
     QStringList texts;
-    for (auto* label : home->recentRows()[0]->findChildren<QLabel*>()) texts << label->text();
+    for (auto* label : home->recentRows()[0]->findChildren<QLabel*>())
+        texts << label->text();
     EXPECT_EQ(texts, (QStringList{"Lost", folder.path()}));
 
     QTest::mouseClick(home->recentRows()[0], Qt::LeftButton);

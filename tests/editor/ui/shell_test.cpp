@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The shell driven through real widgets: screens, window title, the discard question, panels,
 // the file-name field, toasts and the error view.
-#include "editor/canvas/view/canvas_view.h"
+#include "editor/canvas/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/ui/editor_root.h"
@@ -13,7 +13,7 @@
 #include "editor/ui/side_panels.h"
 #include "editor/ui/toast_layer.h"
 #include "editor/ui/ui_store.h"
-#include "host/app/command_channel.h"
+#include "host/channel/command_channel.h"
 #include "host/files/dialog_service.h"
 #include "tests/support/memory_storage.h"
 #include "tests/support/scripted_dialog_service.h"
@@ -24,9 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace quorvia::ui {
@@ -83,7 +81,8 @@ TEST_F(Shell, StartsHomeWithAFreshCleanDocument) {
 
     const auto texts = root->homeScreen()->findChildren<QLabel*>();
     QStringList shown;
-    for (auto* label : texts) shown << label->text();
+    for (auto* label : texts)
+        shown << label->text();
     EXPECT_TRUE(shown.contains("Quorvia"));
     EXPECT_TRUE(shown.contains("Design with frames, shapes, and text on an infinite canvas."));
     EXPECT_EQ(root->homeScreen()->newFileButton()->text(), "New file");
@@ -193,7 +192,8 @@ TEST_F(Shell, EditorFrameHasItsFixedSizesAndTexts) {
     EXPECT_EQ(s->leftPanel()->tab(2)->text(), "Assets");
     EXPECT_EQ(s->menuBar()->fileNameField()->label()->toolTip(), "Click to rename file");
     QStringList rightTexts;
-    for (auto* label : s->rightPanel()->findChildren<QLabel*>()) rightTexts << label->text();
+    for (auto* label : s->rightPanel()->findChildren<QLabel*>())
+        rightTexts << label->text();
     EXPECT_TRUE(rightTexts.contains("Design"));
     EXPECT_TRUE(rightTexts.contains("Select a layer to edit its properties."));
 }
@@ -270,7 +270,8 @@ TEST_F(Shell, ToastShowsOneAtATimeAndClearsAfterItsTime) {
 TEST_F(Shell, SystemContextMenusAreSuppressed) {
     openEditor();
     auto* field = editorScreen()->menuBar()->fileNameField()->editor();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            field->mapToGlobal(QPoint(2, 2)));
     // The application-wide filter takes the event before the field could open its own menu.
     EXPECT_TRUE(QApplication::sendEvent(field, &event));
     EXPECT_FALSE(QApplication::activePopupWidget());
@@ -278,10 +279,12 @@ TEST_F(Shell, SystemContextMenusAreSuppressed) {
 
 TEST(ErrorBoundary, ShowsTheErrorViewAndBuildsAgainOnTryAgain) {
     int builds = 0;
-    ErrorBoundary boundary(QStringLiteral("Editor failed to load"), [&](QWidget* parent) -> QWidget* {
-        if (++builds == 1) throw std::runtime_error("layout exploded");
-        return new QLabel(QStringLiteral("content"), parent);
-    });
+    ErrorBoundary boundary(QStringLiteral("Editor failed to load"),
+                           [&](QWidget* parent) -> QWidget* {
+                               if (++builds == 1)
+                                   throw std::runtime_error("layout exploded");
+                               return new QLabel(QStringLiteral("content"), parent);
+                           });
     boundary.show();
     EXPECT_TRUE(boundary.hasFailed());
     EXPECT_EQ(boundary.errorTitle()->text(), "Editor failed to load");

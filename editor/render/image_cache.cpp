@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: MIT
+#include "editor/render/image_cache.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QObject>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QThreadPool>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvia {
+namespace {
+
+// Big enough for the largest picture the size limits let through (4 bytes a pixel).
+constexpr int kReaderAllocationLimitMb = 512;
+// An SVG has no pixel size of its own; it is rendered at its declared size, enlarged up to this
+// many pixels on its longer side so it stays sharp when zoomed, and never beyond kMaxSvgSide.
+constexpr double kSvgTargetSide = 1024;
+constexpr double kMaxSvgSide = 4096;
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char c) {
+               return p == (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+           });
+}
+
+bool isAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+QByteArray bytesOf(std::string_view text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return out;
+}
+
+struct DataUrl {
+    std::string mediaType; // lowercase, without parameters
+    QByteArray bytes;
+};
+
+std::expected<DataUrl, std::string> parseDataUrl(std::string_view src) {
+    if (!startsWithIgnoringCase(src, "data:"))
+        return std::unexpected("only data URLs are loaded");
+    const auto comma = src.find(',');
+    if (comma == std::string_view::npos)
+        return std::unexpected("malformed data URL");
+    const std::string meta = lowered(src.substr(5, comma - 5));
+    const std::string_view payload = src.substr(comma + 1);
+    DataUrl url;
+    const auto semicolon = meta.find(';');
+    url.mediaType = meta.substr(0, semicolon);
+    bool base64 = false;
+    if (semicolon != std::string::npos) {
+        std::string_view params = std::string_view(meta).substr(semicolon + 1);
+        while (!params.empty()) {
+            const auto next = params.find(';');
+            std::string_view param = params.substr(0, next);
+            while (!param.empty() && isAsciiSpace(param.front()))
+                param.remove_prefix(1);
+            while (!param.empty() && isAsciiSpace(param.back()))
+                param.remove_suffix(1);
+            base64 = param == "base64";
+            params = next == std::string_view::npos ? std::string_view() : params.substr(next + 1);
+        }
+    }
+    QByteArray raw = bytesOf(payload);
+    if (raw.contains('%'))
+        raw = QByteArray::fromPercentEncoding(raw);
+    if (!base64) {
+        url.bytes = std::move(raw);
+        return url;
+    }
+    raw.removeIf([](char c) { return isAsciiSpace(c); });
+    auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
+    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        return std::unexpected("the image data is not valid base64");
+    url.bytes = std::move(decoded.decoded);
+    return url;
+}
+
+// Whether an attribute or url() value may stay: a fragment of the same document or inline data.
+bool isInternalReference(std::string_view value) {
+    while (!value.empty() &&
+           (isAsciiSpace(value.front()) || value.front() == '"' || value.front() == '\''))
+        value.remove_prefix(1);
+    return value.starts_with('#') || startsWithIgnoringCase(value, "data:");
+}
+
+// The values following each occurrence of `marker` (for attributes: after the "=" and the
+// quote), tested until one is external.
+bool hasExternalReference(std::string_view text, std::string_view marker, bool attribute) {
+    for (auto at = text.find(marker); at != std::string_view::npos;
+         at = text.find(marker, at + 1)) {
+        std::size_t pos = at + marker.size();
+        if (attribute) {
+            while (pos < text.size() && isAsciiSpace(text[pos]))
+                ++pos;
+            if (pos >= text.size() || text[pos] != '=')
+                continue; // the word in some other role, such as text content
+            ++pos;
+            while (pos < text.size() && isAsciiSpace(text[pos]))
+                ++pos;
+        }
+        if (!isInternalReference(text.substr(pos, 256)))
+            return true;
+    }
+    return false;
+}
+
+// An SVG may name other files (images, fonts, style sheets, entities) that the renderer would
+// read from disk; such a picture is refused rather than trusted.
+bool svgReachesOutside(const QByteArray& bytes) {
+    const std::string text =
+        lowered(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (text.find("<!entity") != std::string::npos || text.find("@import") != std::string::npos ||
+        text.find("<?xml-stylesheet") != std::string::npos ||
+        text.find("xi:include") != std::string::npos)
+        return true;
+    if (const auto doctype = text.find("<!doctype"); doctype != std::string::npos) {
+        const auto end = text.find('>', doctype);
+        const std::string_view declaration = std::string_view(text).substr(
+            doctype, end == std::string::npos ? std::string::npos : end - doctype);
+        if (declaration.find("system") != std::string_view::npos ||
+            declaration.find("public") != std::string_view::npos)
+            return true;
+    }
+    return hasExternalReference(text, "href", true) || hasExternalReference(text, "url(", false);
+}
+
+bool looksLikeSvg(const DataUrl& url) {
+    if (url.mediaType == "image/svg+xml")
+        return true;
+    const std::string_view head(url.bytes.constData(), static_cast<std::size_t>(std::min<qsizetype>(
+                                                           url.bytes.size(), 4096)));
+    const auto first = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    return first != std::string_view::npos && head[first] == '<' &&
+           lowered(head).find("<svg") != std::string::npos;
+}
+
+std::expected<QImage, std::string> renderSvg(const QByteArray& bytes) {
+    if (svgReachesOutside(bytes))
+        return std::unexpected("the SVG refers to files outside itself");
+    QSvgRenderer renderer(bytes);
+    if (!renderer.isValid())
+        return std::unexpected("the SVG could not be read");
+    QSizeF size = renderer.defaultSize();
+    if (size.isEmpty())
+        size = renderer.viewBoxF().size();
+    if (size.isEmpty() || !std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return std::unexpected("the SVG has no size");
+    const double longest = std::max(size.width(), size.height());
+    const double scale = std::min(kMaxSvgSide / longest, std::max(1.0, kSvgTargetSide / longest));
+    const QSize pixels(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+                       std::max(1, static_cast<int>(std::lround(size.height() * scale))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return std::unexpected("not enough memory for the SVG");
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                           QPainter::TextAntialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    return image;
+}
+
+bool allowedRasterFormat(const QByteArray& format) {
+    for (const char* name : {"png", "jpeg", "jpg", "gif", "webp", "bmp"})
+        if (format == name)
+            return true;
+    return false;
+}
+
+std::expected<QImage, std::string> decodeRaster(const QByteArray& bytes) {
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kReaderAllocationLimitMb); });
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const QByteArray format = reader.format();
+    if (!allowedRasterFormat(format))
+        return std::unexpected("not a PNG, JPEG, GIF, WebP, BMP or SVG image");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::unexpected("the image size could not be read");
+    if (size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
+        static_cast<long long>(size.width()) * size.height() > kMaxImagePixels)
+        return std::unexpected("the image is too large");
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::unexpected(reader.errorString().toStdString());
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+} // namespace
+
+namespace {
+
+void stopDecoders() {
+    imageDecoderPool().clear();
+    imageDecoderPool().waitForDone();
+}
+
+} // namespace
+
+std::expected<QImage, std::string> decodeImageSource(std::string_view src) {
+    auto url = parseDataUrl(src);
+    if (!url)
+        return std::unexpected(url.error());
+    if (url->bytes.isEmpty())
+        return std::unexpected("the image data is empty");
+    if (looksLikeSvg(*url))
+        return renderSvg(url->bytes);
+    return decodeRaster(url->bytes);
+}
+
+QThreadPool& imageDecoderPool() {
+    static QThreadPool pool;
+    static std::once_flag stopAtExit;
+    std::call_once(stopAtExit, [] { qAddPostRoutine(stopDecoders); });
+    return pool;
+}
+
+struct ImageCache::Shared {
+    struct Entry {
+        Status status = Status::Loading;
+        QImage image;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    std::mutex mutex;
+    std::condition_variable settled;
+    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries;
+    // Sources are long (whole pictures as text) and the same node strings come back every frame:
+    // remembering where a text lives saves hashing it again; a hit is still compared in full.
+    std::unordered_map<const char*, std::pair<const std::string, Entry>*> recent;
+    int pending = 0;
+    // Cleared when the cache goes; a finished decode then tells no one.
+    QObject* notifier = nullptr;
+    ImageCache* owner = nullptr;
+
+    std::pair<const std::string, Entry>* find(std::string_view src) {
+        if (auto hit = recent.find(src.data()); hit != recent.end()) {
+            const std::string& key = hit->second->first;
+            if (key.size() == src.size() && std::memcmp(key.data(), src.data(), src.size()) == 0)
+                return hit->second;
+        }
+        const auto it = entries.find(src);
+        if (it == entries.end())
+            return nullptr;
+        remember(src, &*it);
+        return &*it;
+    }
+    void remember(std::string_view src, std::pair<const std::string, Entry>* entry) {
+        if (recent.size() > 4096)
+            recent.clear();
+        recent[src.data()] = entry;
+    }
+};
+
+ImageCache::ImageCache() : shared_(std::make_shared<Shared>()), notifier_(new QObject) {
+    shared_->notifier = notifier_;
+    shared_->owner = this;
+}
+
+ImageCache::~ImageCache() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->notifier = nullptr;
+        shared_->owner = nullptr;
+    }
+    // Deleting the notifier also drops notifications already posted to it.
+    delete notifier_;
+}
+
+ImageCache::Status ImageCache::request(std::string_view src) {
+    std::unique_lock lock(shared_->mutex);
+    if (auto* entry = shared_->find(src))
+        return entry->second.status;
+    auto [it, inserted] = shared_->entries.try_emplace(std::string(src));
+    shared_->remember(src, &*it);
+    const bool isData = startsWithIgnoringCase(src, "data:");
+    if (!isData)
+        it->second.status = Status::Failed; // never opened: only inline pictures are read
+    else
+        ++shared_->pending;
+    // Runs on the cache's thread, so the cache cannot go away while it calls the listeners.
+    auto tell = [weak = std::weak_ptr<Shared>(shared_)] {
+        if (auto shared = weak.lock()) {
+            ImageCache* owner = nullptr;
+            {
+                std::lock_guard ownerLock(shared->mutex);
+                owner = shared->owner;
+            }
+            if (owner)
+                owner->notifyListeners();
+        }
+    };
+    if (!isData) {
+        QMetaObject::invokeMethod(notifier_, tell, Qt::QueuedConnection);
+        return Status::Failed;
+    }
+    lock.unlock();
+
+    imageDecoderPool().start([shared = shared_, key = std::string(src), tell] {
+        auto decoded = decodeImageSource(key);
+        std::lock_guard done(shared->mutex);
+        Shared::Entry& entry = shared->entries.find(key)->second;
+        if (decoded) {
+            entry.image = std::move(*decoded);
+            entry.status = Status::Loaded;
+        } else {
+            entry.status = Status::Failed;
+        }
+        --shared->pending;
+        shared->settled.notify_all();
+        if (shared->notifier)
+            QMetaObject::invokeMethod(shared->notifier, tell, Qt::QueuedConnection);
+    });
+    return Status::Loading;
+}
+
+QImage ImageCache::image(std::string_view src) {
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (auto* entry = shared_->find(src))
+            return entry->second.status == Status::Loaded ? entry->second.image : QImage();
+    }
+    request(src);
+    return {};
+}
+
+std::optional<ImageCache::Status> ImageCache::status(std::string_view src) const {
+    std::lock_guard lock(shared_->mutex);
+    if (auto* entry = shared_->find(src))
+        return entry->second.status;
+    return std::nullopt;
+}
+
+ImageCache::ListenerId ImageCache::addListener(std::function<void()> listener) {
+    const ListenerId id = nextListener_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void ImageCache::removeListener(ListenerId id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+bool ImageCache::waitForPending(int timeoutMs) {
+    std::unique_lock lock(shared_->mutex);
+    return shared_->settled.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                                     [&] { return shared_->pending == 0; });
+}
+
+void ImageCache::notifyListeners() {
+    // A listener may add or remove listeners; this round calls those present when it began.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners)
+        if (listener)
+            listener();
+}
+
+} // namespace quorvia

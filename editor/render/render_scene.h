@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/geometry/draft.h"
+#include "editor/geometry/snapping.h"
+#include "editor/model/document.h"
+#include "editor/model/geometry_types.h"
+#include "editor/model/node.h"
+#include "editor/render/reach_grid.h"
+
+#include <QRectF>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QColor;
+class QPainter;
+
+namespace quorvia {
+
+class ImageCache;
+
+// What a node can touch on screen, for skipping nodes outside the view: its box (rotation
+// included) grown by half its stroke and the line markers in world units, plus `shadowPixels`
+// more in surface pixels for a drop shadow (offset and blur do not grow with the zoom). `valid`
+// is false for nodes that draw nothing: pages, groups, nodes without a finite box.
+struct NodeReach {
+    Bounds box;
+    float shadowPixels = 0;
+    bool valid = false;
+};
+
+NodeReach nodeReach(const Node& node);
+
+// The drawable list of a page with each node's reach, built once per document change and
+// reused for every frame until the next one (camera moves do not rebuild it).
+struct DrawList {
+    std::vector<NodePtr> nodes;
+    std::vector<NodeReach> reach; // same length as nodes
+    ReachGrid grid;               // of `reach`; frames look at every node while it is not
+};
+
+DrawList makeDrawList(std::vector<NodePtr> drawable);
+
+// Antialiased edges spill this many logical pixels past a shape's geometry.
+inline constexpr double kEdgeSpillPixels = 2;
+
+// The colour under every node.
+QColor canvasBackground();
+
+// Everything one frame is drawn from. Sizes are logical pixels; `baseScale` is surface pixels
+// per logical pixel (the device-pixel ratio on screen, 1 for export).
+struct RenderInputs {
+    double width = 0;
+    double height = 0;
+    double baseScale = 1;
+    Camera camera;
+    const DrawList* drawList = nullptr;
+    std::span<const std::string> selectedIds;
+    std::optional<DraftShape> draft;
+    bool showGrid = false;
+    std::optional<Bounds> marquee;
+    bool allowTransformHandles = true;
+    std::span<const SnapGuide> snapGuides;
+    // Finds a selected node by id for its outline and handles; when empty, the draw list is
+    // searched. The canvas looks through the whole document with lines resolved.
+    std::function<NodePtr(std::string_view id)> lookup;
+    std::optional<PenPreview> pen;
+    // Decoded pictures for image nodes; without a cache images draw as their outline.
+    ImageCache* images = nullptr;
+    // When set, only nodes reaching this rectangle of the surface (device pixels) are drawn and
+    // the rest of the surface may stay incomplete: for drawing with a margin that is cut off.
+    std::optional<QRectF> drawnArea;
+};
+
+// Draws one frame onto the painter's device: the node layer, then the chrome over it. Keeps
+// nothing between calls except what the image cache holds.
+void renderScene(QPainter& painter, const RenderInputs& inputs);
+// The bottom of a frame: the background and the nodes, culled to the view.
+void renderNodeLayer(QPainter& painter, const RenderInputs& inputs);
+// The node layer of an unclipped painter on a 32-bit image drawn in up to `bands` horizontal
+// bands at once (0: one per thread of Qt's pool), each on a thread, with the same pixels as
+// renderNodeLayer, and with `showGrid` the pixel grid over it as renderPixelGrid draws it. False,
+// having drawn nothing, for any other painter, or when the image is too small to share out.
+bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::size_t bands = 0);
+// The editing chrome over the nodes: pixel grid (when shown), draft, pen preview, marquee, snap
+// guides, selection outlines and transform handles, in that order.
+void renderChrome(QPainter& painter, const RenderInputs& inputs);
+// The pixel grid alone, inside the frames in view, whether or not `showGrid` is set.
+void renderPixelGrid(QPainter& painter, const RenderInputs& inputs);
+
+} // namespace quorvia

@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+#include "editor/render/image_cache.h"
+#include "tests/editor/render/render_test_support.h"
+#include "tests/support/wait_until.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QThread>
+#include <QThreadPool>
+#include <array>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace quorvia {
+namespace {
+
+using testing::kBackground;
+using testing::renderNodes;
+using testing::waitUntil;
+
+const QColor kTeal(0, 128, 128);
+
+QImage solidPicture(int width, int height, const QColor& colour = kTeal) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+    return bytes;
+}
+
+std::string base64Url(const char* mime, const QByteArray& bytes) {
+    return std::string("data:") + mime + ";base64," + bytes.toBase64().toStdString();
+}
+
+std::string pngUrl(int width, int height, const QColor& colour = kTeal) {
+    return base64Url("image/png", encoded(solidPicture(width, height, colour), "png"));
+}
+
+std::uint32_t crc32(const QByteArray& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<std::uint8_t>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(std::uint32_t value) {
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(static_cast<char>((value >> shift) & 0xFF));
+    return out;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+    const QByteArray body = QByteArray(type) + data;
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + body + bigEndian(crc32(body));
+}
+
+// A PNG whose header claims the size but whose pixel data is empty: reading the header is
+// cheap, decoding it would ask for width × height × 4 bytes.
+std::string claimedPngUrl(std::uint32_t width, std::uint32_t height) {
+    QByteArray header = bigEndian(width) + bigEndian(height);
+    header.append("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header) +
+                           pngChunk("IDAT", {}) + pngChunk("IEND", {});
+    return base64Url("image/png", png);
+}
+
+std::string svgUrl(const std::string& body) {
+    return "data:image/svg+xml," +
+           QByteArray::fromStdString(body).toPercentEncoding().toStdString();
+}
+
+const std::string kSvgRect = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                             "<rect width='20' height='10' fill='#008080'/></svg>";
+
+TEST(DecodeImageSource, ReadsDataUrlsOfEachFormat) {
+    const QImage picture = solidPicture(8, 6);
+    const struct {
+        const char* name;
+        std::string src;
+        QSize size;
+    } cases[] = {
+        {"png", pngUrl(8, 6), {8, 6}},
+        {"jpeg", base64Url("image/jpeg", encoded(picture, "jpeg")), {8, 6}},
+        // Qt writes no GIF; this is a 1 × 1 one of the teal colour.
+        {"gif", "data:image/gif;base64,R0lGODlhAQABAIAAAACAgAAAACwAAAAAAQABAAACAkQBADs=", {1, 1}},
+        {"webp", base64Url("image/webp", encoded(picture, "webp")), {8, 6}},
+        {"bmp", base64Url("image/bmp", encoded(picture, "bmp")), {8, 6}},
+        {"png, percent-encoded",
+         "data:image/png," + encoded(picture, "png").toPercentEncoding().toStdString(),
+         {8, 6}},
+        {"png, base64 with line breaks and an upper-case scheme",
+         "DATA:image/png;base64," +
+             encoded(picture, "png").toBase64().insert(20, "\n ").toStdString(),
+         {8, 6}},
+        {"png sent under another type", base64Url("text/plain", encoded(picture, "png")), {8, 6}},
+        // SVG is rendered at least 1024 pixels on its longer side, keeping its shape.
+        {"svg", svgUrl(kSvgRect), {1024, 512}},
+        {"svg in base64",
+         base64Url("image/svg+xml", QByteArray::fromStdString(kSvgRect)),
+         {1024, 512}},
+        {"svg using its own parts",
+         svgUrl("<svg xmlns='http://www.w3.org/2000/svg' "
+                "xmlns:xlink='http://www.w3.org/1999/xlink' width='20' height='10'>"
+                "<defs><rect id='r' width='20' height='10' fill='#008080'/></defs>"
+                "<use xlink:href='#r'/></svg>"),
+         {1024, 512}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = decodeImageSource(c.src);
+        ASSERT_TRUE(image.has_value()) << image.error();
+        EXPECT_EQ(image->size(), c.size);
+        EXPECT_EQ(image->format(), QImage::Format_ARGB32_Premultiplied);
+        const QColor centre = image->pixelColor(image->width() / 2, image->height() / 2);
+        EXPECT_LE(testing::channelDistance(centre, kTeal), 6); // jpeg is lossy
+    }
+}
+
+TEST(DecodeImageSource, RefusesWhatItMustNotOpenOrCannotAfford) {
+    const char* outside = "<svg xmlns='http://www.w3.org/2000/svg' "
+                          "xmlns:xlink='http://www.w3.org/1999/xlink' width='20' height='10'>";
+    const struct {
+        const char* name;
+        std::string src;
+    } cases[] = {
+        {"a file", "file:///etc/hostname"},
+        {"the web", "http://example.com/picture.png"},
+        {"a relative path", "pictures/cat.png"},
+        {"nothing", ""},
+        {"no comma", "data:image/png;base64"},
+        {"no data", "data:image/png;base64,"},
+        {"bad base64", "data:image/png;base64,iVBORw0KGgo*&^%"},
+        {"not an image", "data:text/plain,hello"},
+        {"a format not offered", base64Url("image/tiff", encoded(solidPicture(4, 4), "tiff"))},
+        {"too wide", claimedPngUrl(kMaxImageSide + 1, 10)},
+        {"too many pixels", claimedPngUrl(12000, 9000)},
+        {"truncated pixels", claimedPngUrl(100, 100)},
+        {"svg image from a file",
+         svgUrl(std::string(outside) + "<image href='file:///etc/picture.png' width='20' "
+                                       "height='10'/></svg>")},
+        {"svg image from the web",
+         svgUrl(std::string(outside) + "<image xlink:href = \"http://example.com/a.png\" "
+                                       "width='20' height='10'/></svg>")},
+        {"svg paint from another file",
+         svgUrl(std::string(outside) + "<rect width='20' height='10' "
+                                       "fill='url(other.svg#paint)'/></svg>")},
+        {"svg style sheet import",
+         svgUrl(std::string(outside) + "<style>@import 'theme.css';</style></svg>")},
+        {"svg external entity",
+         svgUrl("<!DOCTYPE svg [<!ENTITY secret SYSTEM 'file:///etc/passwd'>]>" +
+                std::string(outside) + "<text>&secret;</text></svg>")},
+        {"svg without a size", svgUrl("<svg xmlns='http://www.w3.org/2000/svg'/>")},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(decodeImageSource(c.src).has_value()) << c.name;
+}
+
+TEST(ImageCache, DecodesInTheBackgroundAndTellsListenersOnItsThread) {
+    ImageCache cache;
+    int calls = 0;
+    const auto id = cache.addListener([&] {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        ++calls;
+    });
+    const std::string src = pngUrl(30, 20);
+    EXPECT_FALSE(cache.status(src).has_value());
+    EXPECT_TRUE(cache.image(src).isNull()); // the first look starts loading
+    EXPECT_TRUE(cache.status(src).has_value());
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    EXPECT_EQ(cache.status(src), ImageCache::Status::Loaded);
+    EXPECT_EQ(cache.image(src).size(), QSize(30, 20));
+
+    // Known sources are not decoded again; a removed listener hears nothing more.
+    EXPECT_EQ(cache.request(src), ImageCache::Status::Loaded);
+    cache.removeListener(id);
+    cache.request(pngUrl(5, 5));
+    ASSERT_TRUE(cache.waitForPending(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ImageCache, FailuresAreFinalAndAnnounced) {
+    ImageCache cache;
+    int calls = 0;
+    cache.addListener([&] { ++calls; });
+    // Anything but a data URL fails on the spot, without a decode.
+    EXPECT_EQ(cache.request("file:///etc/hostname"), ImageCache::Status::Failed);
+    EXPECT_EQ(cache.request("data:image/png;base64,!!!"), ImageCache::Status::Loading);
+    EXPECT_EQ(cache.request(claimedPngUrl(20000, 20000)), ImageCache::Status::Loading);
+    ASSERT_TRUE(waitUntil([&] { return calls == 3; }));
+    for (const std::string& src :
+         {std::string("file:///etc/hostname"), std::string("data:image/png;base64,!!!"),
+          claimedPngUrl(20000, 20000)}) {
+        EXPECT_EQ(cache.status(src), ImageCache::Status::Failed);
+        EXPECT_EQ(cache.request(src), ImageCache::Status::Failed);
+        EXPECT_TRUE(cache.image(src).isNull());
+    }
+    ASSERT_TRUE(cache.waitForPending(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(ImageCache, WaitForPendingSettlesEveryDecodeWithoutAnEventLoop) {
+    ImageCache cache;
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 6; ++i)
+        sources.push_back(pngUrl(100 * i, 50, QColor(i * 30, 0, 0)));
+    sources.push_back("data:image/png;base64,####");
+    for (const std::string& src : sources)
+        cache.request(src);
+    ASSERT_TRUE(cache.waitForPending(10000));
+    for (std::size_t i = 0; i + 1 < sources.size(); ++i)
+        EXPECT_EQ(cache.status(sources[i]), ImageCache::Status::Loaded);
+    EXPECT_EQ(cache.status(sources.back()), ImageCache::Status::Failed);
+}
+
+TEST(ImageCache, CanGoAwayWhileDecoding) {
+    int calls = 0;
+    {
+        ImageCache cache;
+        cache.addListener([&] { ++calls; });
+        cache.request(pngUrl(3000, 3000));
+        cache.request(pngUrl(2000, 2000));
+    }
+    // Let the decodes finish and their notices arrive, if any were still to come.
+    imageDecoderPool().waitForDone(10000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(ImageCache, ImageNodesShowTheirOutlineUntilThePictureHasLoaded) {
+    const std::string good = pngUrl(4, 4);
+    auto node = [](std::string src) {
+        return Node{.type = NodeType::Image,
+                    .x = 40,
+                    .y = 40,
+                    .width = 80,
+                    .height = 60,
+                    .src = std::move(src),
+                    .naturalWidth = 4,
+                    .naturalHeight = 4};
+    };
+    const QColor outline(50, 50, 50); // rgba(255,255,255,0.18) half over the background
+    ImageCache cache;
+    for (const std::string& src : {good, std::string("http://example.com/cat.png")}) {
+        SCOPED_TRACE(src.substr(0, 30));
+        const QImage first =
+            renderNodes({node(src)}, [&](RenderInputs& in) { in.images = &cache; });
+        EXPECT_LE(testing::channelDistance(first.pixelColor(39, 70), outline), 3);
+        EXPECT_EQ(first.pixelColor(80, 70), kBackground);
+    }
+    ASSERT_TRUE(cache.waitForPending(5000));
+    const QImage loaded = renderNodes({node(good)}, [&](RenderInputs& in) { in.images = &cache; });
+    EXPECT_LE(testing::channelDistance(loaded.pixelColor(80, 70), kTeal), 2); // scaled to the box
+    EXPECT_EQ(loaded.pixelColor(39, 70), kBackground);
+    const QImage failed = renderNodes({node("http://example.com/cat.png")},
+                                      [&](RenderInputs& in) { in.images = &cache; });
+    EXPECT_EQ(failed.pixelColor(80, 70), kBackground);
+    // Without a cache there is nothing to draw from.
+    EXPECT_EQ(renderNodes({node(good)}).pixelColor(80, 70), kBackground);
+}
+
+} // namespace
+} // namespace quorvia
