@@ -23,7 +23,7 @@
 #include "editor/ui/home_screen.h"
 #include "editor/ui/ui_store.h"
 #include "host/channel/command_channel.h"
-#include "host/files/dialog_service.h"
+#include "host/dialogs/dialog_service.h"
 #include "host/files/file_service.h"
 #include "tests/support/memory_storage.h"
 

@@ -4,7 +4,7 @@
 #include "host/app/main_window.h"
 #include "host/app/window_commands.h"
 #include "host/canvas/canvas_state.h"
-#include "host/files/dialog_service.h"
+#include "host/dialogs/dialog_service.h"
 #include "host/files/file_service.h"
 
 namespace quorvia::host {

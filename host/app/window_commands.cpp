@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "host/app/window_commands.h"
 
-#include "host/app/command_args.h"
 #include "host/app/identity.h"
 #include "host/app/main_window.h"
+#include "host/channel/command_args.h"
 #include "host/channel/command_channel.h"
 
 #include <QDesktopServices>

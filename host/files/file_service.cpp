@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "host/files/file_service.h"
 
-#include "host/app/command_args.h"
+#include "host/channel/command_args.h"
 #include "host/channel/command_channel.h"
 
 #include <QCoro/QCoroFuture>

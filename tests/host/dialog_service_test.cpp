@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/files/dialog_service.h"
+#include "host/dialogs/dialog_service.h"
 #include "tests/host/host_test_support.h"
 #include "tests/support/scripted_dialog_service.h"
 

@@ -2,7 +2,7 @@
 // The editor's typed calls into the host, against the real host services on temporary files.
 #include "host/channel/command_channel.h"
 #include "host/channel/host_calls.h"
-#include "host/files/dialog_service.h"
+#include "host/dialogs/dialog_service.h"
 #include "host/files/file_service.h"
 #include "tests/support/scripted_dialog_service.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "host/files/dialog_service.h"
+#include "host/dialogs/dialog_service.h"
 
 #include <deque>
 #include <optional>

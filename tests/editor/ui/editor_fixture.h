@@ -12,7 +12,7 @@
 #include "editor/ui/popup_menu.h"
 #include "editor/ui/ui_store.h"
 #include "host/channel/command_channel.h"
-#include "host/files/dialog_service.h"
+#include "host/dialogs/dialog_service.h"
 #include "host/files/file_service.h"
 #include "tests/support/memory_storage.h"
 #include "tests/support/scripted_dialog_service.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/app/command_args.h"
+#include "host/channel/command_args.h"
 
 namespace quorvia::host::args {
 
