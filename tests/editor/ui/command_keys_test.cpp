@@ -189,8 +189,10 @@ TEST(CommandCatalogue, EveryBoundKeyReachesItsOwnCommand) {
             if (down(chord.shift))
                 modifiers |= Qt::ShiftModifier;
             SCOPED_TRACE(std::string(command.action) + ", key " + std::to_string(chord.key));
-            EXPECT_EQ(matchEditorKey(chord.key, modifiers), binding.call);
-            EXPECT_EQ(binding.call.command, command.id);
+            const auto matched = matchEditorKey(chord.key, modifiers);
+            ASSERT_TRUE(matched);
+            EXPECT_EQ(matched->command, command.id);
+            EXPECT_EQ(*matched, binding.call);
             if (chord.anyLayout) {
                 // Whatever the layout types for the key that carries the digit.
                 EXPECT_EQ(matchEditorKey(Qt::Key_unknown, modifiers, chord.key - Qt::Key_0),
