@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/tools/canvas_settings.h"
 
+#include <string>
+
 namespace quorvia {
 
 std::optional<ShapeKind> shapeKindOf(CanvasTool tool) {
@@ -34,17 +36,8 @@ bool isSelectTool(CanvasTool tool) {
 }
 
 DocumentStore::FramePreset framePreset(FramePresetId id) {
-    switch (id) {
-    case FramePresetId::IPhone:
-        return {"iPhone 15", 393, 852};
-    case FramePresetId::Tablet:
-        return {"Tablet", 820, 1180};
-    case FramePresetId::Custom:
-        return {"Custom", 0, 0};
-    case FramePresetId::Desktop:
-        break;
-    }
-    return {"Desktop", 1440, 900};
+    const FramePresetInfo& preset = framePresetInfo(id);
+    return {std::string(preset.name), preset.width, preset.height};
 }
 
 CanvasCursor toolCursor(CanvasTool tool) {

@@ -2,37 +2,18 @@
 #pragma once
 
 #include "editor/document/document_store.h"
+#include "editor/tools/tool_tables.h"
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 namespace quorvia {
-
-// The tools the canvas runs. The canvas never picks one itself: the interface chooses it and
-// it stays active after it has made something.
-enum class CanvasTool : std::uint8_t {
-    Move,
-    Scale,
-    Frame,
-    Rectangle,
-    Ellipse,
-    Triangle,
-    Polygon,
-    Star,
-    Line,
-    Pen,
-    Text,
-    Hand,
-};
 
 // The shape a drawing tool drags out; none for the tools that draw no shape.
 std::optional<ShapeKind> shapeKindOf(CanvasTool tool);
 // Move and scale: the tools that select, move, resize and rotate.
 bool isSelectTool(CanvasTool tool);
 
-// The frame tool's sizes. Custom drags a frame out instead of placing one.
-enum class FramePresetId : std::uint8_t { IPhone, Tablet, Desktop, Custom };
 // Name and size (world units) of a preset; Custom has size 0.
 DocumentStore::FramePreset framePreset(FramePresetId id);
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/context_menu.h"
 
-#include "editor/document/document_store.h"
-#include "editor/ui/commands.h"
+#include "editor/ui/command_dispatcher.h"
 #include "editor/ui/popup_menu.h"
 #include "editor/ui/theme.h"
 
@@ -78,17 +77,29 @@ void ContextMenu::mousePressEvent(QMouseEvent* event) {
     closeMenu();
 }
 
-std::vector<ContextMenuItem> canvasContextMenuItems(EditorContext context, Point pastePosition) {
-    const bool none = context.document.state().selectedIds.empty();
+std::vector<ContextMenuItem> canvasContextMenuItems(CommandDispatcher& commands,
+                                                    Point pastePosition) {
+    const EditorContext context = commands.context();
+    const auto item = [&](CommandCall call, bool showKeys = true) {
+        const CommandInfo& command = commandInfo(call.command);
+        return ContextMenuItem{
+            .label = command.menuText(),
+            .shortcut = showKeys ? command.shortcutText() : QString(),
+            .disabled = !command.isEnabled(context),
+            // The dispatcher goes with the editor screen; a menu outliving it does nothing.
+            .onClick =
+                [dispatcher = QPointer(&commands), call] {
+                    if (dispatcher)
+                        dispatcher->run(call);
+                },
+            .command = call};
+    };
     return {
-        {QStringLiteral("Copy"), QStringLiteral("⌘C"), none,
-         [context] { commands::copy(context); }},
-        {QStringLiteral("Paste"), QStringLiteral("⌘V"), false,
-         [context, pastePosition] { commands::paste(context, pastePosition); }},
-        {QStringLiteral("Duplicate"), QStringLiteral("⌘D"), none,
-         [context] { commands::duplicate(context); }},
-        {QStringLiteral("Delete"), QString(), none,
-         [context] { commands::deleteSelection(context); }},
+        item({.command = CommandId::Copy}),
+        item({.command = CommandId::Paste, .at = pastePosition}),
+        item({.command = CommandId::Duplicate}),
+        // "Delete" beside "Delete" would say nothing.
+        item({.command = CommandId::Delete}, false),
     };
 }
 

@@ -2,15 +2,17 @@
 #pragma once
 
 #include "editor/model/geometry_types.h"
-#include "editor/ui/editor_context.h"
+#include "editor/ui/command_catalogue.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quorvia::ui {
 
+class CommandDispatcher;
 class PopupMenu;
 
 // One entry of a context menu; `shortcut` is display text only.
@@ -19,6 +21,8 @@ struct ContextMenuItem {
     QString shortcut;
     bool disabled = false;
     std::function<void()> onClick;
+    // The command onClick runs, for an item of a catalogue command.
+    std::optional<CommandCall> command{};
 };
 
 // The pop-up menu the canvas and the layer tree open on a right click. It is a transparent layer
@@ -55,6 +59,7 @@ private:
 
 // The canvas's items: Copy, Paste (at `pastePosition`, the world point at the viewport centre),
 // Duplicate and Delete, the three that need a selection disabled without one.
-std::vector<ContextMenuItem> canvasContextMenuItems(EditorContext context, Point pastePosition);
+std::vector<ContextMenuItem> canvasContextMenuItems(CommandDispatcher& commands,
+                                                    Point pastePosition);
 
 } // namespace quorvia::ui

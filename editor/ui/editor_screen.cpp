@@ -2,7 +2,7 @@
 #include "editor/ui/editor_screen.h"
 
 #include "editor/canvas/canvas_view.h"
-#include "editor/ui/commands.h"
+#include "editor/ui/command_dispatcher.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/error_boundary.h"
 #include "editor/ui/keyboard_handler.h"
@@ -28,67 +28,22 @@ QWidget* bar(const char* name, int height, QWidget* parent) {
     return widget;
 }
 
-CanvasTool canvasTool(Tool tool) {
-    switch (tool) {
-    case Tool::Move:
-        return CanvasTool::Move;
-    case Tool::Frame:
-        return CanvasTool::Frame;
-    case Tool::Rectangle:
-        return CanvasTool::Rectangle;
-    case Tool::Ellipse:
-        return CanvasTool::Ellipse;
-    case Tool::Triangle:
-        return CanvasTool::Triangle;
-    case Tool::Polygon:
-        return CanvasTool::Polygon;
-    case Tool::Star:
-        return CanvasTool::Star;
-    case Tool::Pen:
-        return CanvasTool::Pen;
-    case Tool::Line:
-        return CanvasTool::Line;
-    case Tool::Text:
-        return CanvasTool::Text;
-    case Tool::Hand:
-        return CanvasTool::Hand;
-    case Tool::Scale:
-        return CanvasTool::Scale;
-    }
-    return CanvasTool::Move;
-}
-
-FramePresetId canvasFramePreset(FramePreset preset) {
-    switch (preset) {
-    case FramePreset::IPhone:
-        return FramePresetId::IPhone;
-    case FramePreset::Tablet:
-        return FramePresetId::Tablet;
-    case FramePreset::Custom:
-        return FramePresetId::Custom;
-    case FramePreset::Desktop:
-        break;
-    }
-    return FramePresetId::Desktop;
-}
-
 } // namespace
 
 EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
-    : QWidget(parent), context_(context), menuBar_(new MenuBar(context, this)),
-      toolbar_(new Toolbar(context, this)), leftPanel_(new LeftPanel(context, this)),
+    : QWidget(parent), context_(context), commands_(new CommandDispatcher(context, this)),
+      menuBar_(new MenuBar(context, this)), toolbar_(new Toolbar(*commands_, this)),
+      leftPanel_(new LeftPanel(context, this)),
       canvas_(new CanvasView(context.document, context.file, context.images, this)),
       pageStrip_(bar("pageStrip", theme::PageStripHeight, this)), rightPanel_(new RightPanel(this)),
-      commands_(new CommandDispatcher(context, this)),
-      keyboard_(new KeyboardHandler(context, *commands_, *this)),
+      keyboard_(new KeyboardHandler(*commands_, *this)),
       shortcuts_(new ShortcutsDialog(context.ui, this)) {
     setObjectName(QStringLiteral("editorScreen"));
     setAttribute(Qt::WA_StyledBackground);
     connect(menuBar_, &MenuBar::homeRequested, this, &EditorScreen::homeRequested);
-    connect(menuBar_, &MenuBar::actionTriggered, commands_,
-            [this](const QString& action) { commands_->runMenuAction(action); });
+    connect(menuBar_, &MenuBar::commandChosen, commands_, &CommandDispatcher::run);
+    connect(menuBar_, &MenuBar::recentFileChosen, commands_, &CommandDispatcher::openRecentFile);
     connect(commands_, &CommandDispatcher::viewRequested, this, &EditorScreen::viewRequested);
-    connect(toolbar_, &Toolbar::viewRequested, this, &EditorScreen::viewRequested);
     connect(this, &EditorScreen::viewRequested, canvas_, [this](const QString& detail) {
         if (const auto request = parseViewRequest(detail.toStdString()))
             canvas_->handleViewRequest(*request);
@@ -96,7 +51,7 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
     // Paste from the canvas menu lands at the middle of the view.
     connect(canvas_, &CanvasView::contextMenuRequested, this, [this](QPoint windowPosition) {
         ContextMenu::open(canvas_, windowPosition,
-                          canvasContextMenuItems(context_, canvas_->viewportCentreWorld()));
+                          canvasContextMenuItems(*commands_, canvas_->viewportCentreWorld()));
     });
 
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -142,11 +97,7 @@ void EditorScreen::refresh() {
     leftPanel_->setVisible(ui.leftPanelOpen);
     rightPanel_->setVisible(ui.rightPanelOpen);
     canvas_->setShowGrid(ui.showPixelGrid);
-    canvas_->setSettings(
-        {canvasTool(ui.activeTool), canvasFramePreset(ui.framePresetId), ui.snapEnabled});
-    // Transform handles belong to the tools that move and scale what is selected.
-    canvas_->setTransformHandlesAllowed(ui.activeTool == Tool::Move ||
-                                        ui.activeTool == Tool::Scale);
+    canvas_->setSettings({ui.activeTool, ui.framePresetId, ui.snapEnabled});
 }
 
 } // namespace quorvia::ui

@@ -33,6 +33,7 @@ public:
     QWidget* pageStrip() const { return pageStrip_; }
     RightPanel* rightPanel() const { return rightPanel_; }
     CommandDispatcher* commands() const { return commands_; }
+    KeyboardHandler* keyboard() const { return keyboard_; }
     ShortcutsDialog* shortcutsDialog() const { return shortcuts_; }
 
 signals:
@@ -48,13 +49,14 @@ private:
     void refresh();
 
     EditorContext context_;
+    // First: the bars run their commands through it.
+    CommandDispatcher* commands_;
     MenuBar* menuBar_;
     Toolbar* toolbar_;
     LeftPanel* leftPanel_;
     CanvasView* canvas_;
     QWidget* pageStrip_;
     RightPanel* rightPanel_;
-    CommandDispatcher* commands_;
     KeyboardHandler* keyboard_;
     ShortcutsDialog* shortcuts_;
 };

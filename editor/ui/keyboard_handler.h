@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/ui/editor_context.h"
-#include "editor/ui/ui_store.h"
+#include "editor/ui/command_catalogue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,44 +14,11 @@ namespace quorvia::ui {
 
 class CommandDispatcher;
 
-// What a key press on the editor screen asks for.
-struct EditorKey {
-    enum class Command {
-        Tool,
-        SaveAs,
-        Save,
-        Shortcuts,
-        Open,
-        New,
-        ZoomSelection,
-        ZoomFit,
-        Undo,
-        Redo,
-        Duplicate,
-        Copy,
-        Paste,
-        Group,
-        Ungroup,
-        ZoomIn,
-        ZoomOut,
-        ZoomReset,
-        Delete,
-        Nudge,
-    };
-    Command command;
-    // For Tool.
-    Tool tool = Tool::Move;
-    // For Nudge, world units.
-    double dx = 0;
-    double dy = 0;
-
-    bool operator==(const EditorKey&) const = default;
-};
-
-// The editor's keys, tried in a fixed order; the first rule that matches wins. `key` is a
-// Qt::Key, `digit` the digit printed on the physical key when known (Shift+1 arrives as "!" on
-// many layouts), else -1. Cmd means Control (Qt reports macOS's Command key as Control).
-std::optional<EditorKey> matchEditorKey(int key, Qt::KeyboardModifiers modifiers, int digit = -1);
+// The command a key press runs: the catalogue's keys, tried in its order; the first that
+// matches wins. `key` is a Qt::Key, `digit` the digit printed on the physical key when known
+// (Shift+1 arrives as "!" on many layouts), else -1. Cmd means Control (Qt reports macOS's Command
+// key as Control).
+std::optional<CommandCall> matchEditorKey(int key, Qt::KeyboardModifiers modifiers, int digit = -1);
 
 // The digit key pressed, read from the platform's key position where the platform gives one,
 // so Shift+1 is found whatever character the layout makes of it; -1 otherwise.
@@ -66,9 +32,11 @@ int physicalDigit(const QKeyEvent& event);
 class KeyboardHandler : public QObject {
     Q_OBJECT
 public:
-    KeyboardHandler(EditorContext context, CommandDispatcher& dispatcher, QWidget& screen);
+    KeyboardHandler(CommandDispatcher& dispatcher, QWidget& screen);
     ~KeyboardHandler() override;
 
+    // The command this key press runs, if any.
+    std::optional<CommandCall> commandFor(const QKeyEvent& event) const;
     // Runs what the key asks for; answers whether the key was one of the editor's.
     bool handleKey(const QKeyEvent& event);
 
@@ -76,9 +44,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void run(const EditorKey& key);
-
-    EditorContext context_;
     CommandDispatcher& dispatcher_;
     QPointer<QWidget> screen_;
 };

@@ -182,17 +182,8 @@ void MenuBar::refreshOpenMenu() {
     openRows_ = menus.at(static_cast<std::size_t>(*openMenu_)).rows;
     std::vector<PopupRow> rows;
     rows.reserve(openRows_.size());
-    for (const MenuRow& row : openRows_) {
-        const auto kind = row.kind == MenuRow::Kind::Separator ? PopupRow::Kind::Separator
-                          : row.kind == MenuRow::Kind::Heading ? PopupRow::Kind::Heading
-                                                               : PopupRow::Kind::Item;
-        rows.push_back({.kind = kind,
-                        .label = row.label,
-                        .shortcut = row.shortcut,
-                        .enabled = row.enabled,
-                        .indent = row.indent,
-                        .toolTip = row.toolTip});
-    }
+    for (const MenuRow& row : openRows_)
+        rows.push_back(row.shown);
     popup_->setRows(std::move(rows));
     placeOpenMenu();
 }
@@ -212,9 +203,12 @@ void MenuBar::placeOpenMenu() {
 void MenuBar::choose(int row) {
     if (row < 0 || row >= static_cast<int>(openRows_.size()))
         return;
-    const QString action = openRows_[static_cast<std::size_t>(row)].action;
+    const MenuRow chosen = openRows_[static_cast<std::size_t>(row)];
     closeMenu();
-    emit actionTriggered(action);
+    if (chosen.command)
+        emit commandChosen(*chosen.command);
+    else
+        emit recentFileChosen(chosen.recentFile);
 }
 
 bool MenuBar::eventFilter(QObject* watched, QEvent* event) {

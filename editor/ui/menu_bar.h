@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/ui/commands.h"
+#include "editor/ui/command_catalogue.h"
 #include "editor/ui/editor_context.h"
+#include "editor/ui/menu_definitions.h"
 #include "editor/ui/popup_menu.h"
 
 #include <QPointer>
@@ -57,7 +58,8 @@ public:
 signals:
     void homeRequested();
     // An enabled row was chosen; the menu is already closed.
-    void actionTriggered(const QString& action);
+    void commandChosen(const CommandCall& call);
+    void recentFileChosen(const QString& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/shortcuts_dialog.h"
 
-#include "editor/ui/commands.h"
+#include "editor/ui/command_catalogue.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
 #include "editor/ui/ui_store.h"
@@ -16,40 +16,47 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 
 namespace quorvia::ui {
+
+namespace {
+
+using C = CommandId;
+
+ShortcutSection section(const char* heading, std::initializer_list<ShortcutRow> rows) {
+    return {QString::fromUtf8(heading), rows};
+}
+
+ShortcutRow commandRow(CommandId id) {
+    const CommandInfo& command = commandInfo(id);
+    return {command.labelText(), command.shortcutText(), CommandCall{.command = id}};
+}
+
+ShortcutRow gestureRow(const char* label, const char* keys) {
+    return {QString::fromUtf8(label), QString::fromUtf8(keys)};
+}
+
+} // namespace
 
 const std::vector<ShortcutSection>& shortcutSections() {
     static const std::vector<ShortcutSection> sections = [] {
         ShortcutSection tools{QStringLiteral("Tools"), {}};
         for (const ToolInfo& tool : toolTable())
-            tools.rows.emplace_back(QString::fromUtf8(tool.label),
-                                    QString(QChar::fromLatin1(tool.key)));
+            tools.rows.push_back({QString::fromUtf8(tool.label), toolKeyText(tool),
+                                  CommandCall{.command = C::Tool, .tool = tool.tool}});
         return std::vector<ShortcutSection>{
             tools,
-            {QStringLiteral("File"),
-             {{QStringLiteral("New"), QStringLiteral("⌘N")},
-              {QStringLiteral("Open"), QStringLiteral("⌘O")},
-              {QStringLiteral("Save"), QStringLiteral("⌘S")},
-              {QStringLiteral("Save As"), QStringLiteral("⇧⌘S")}}},
-            {QStringLiteral("Edit"),
-             {{QStringLiteral("Undo"), QStringLiteral("⌘Z")},
-              {QStringLiteral("Redo"), QStringLiteral("⇧⌘Z")},
-              {QStringLiteral("Duplicate"), QStringLiteral("⌘D")},
-              {QStringLiteral("Copy"), QStringLiteral("⌘C")},
-              {QStringLiteral("Paste"), QStringLiteral("⌘V")},
-              {QStringLiteral("Delete"), QStringLiteral("Delete")},
-              {QStringLiteral("Group"), QStringLiteral("⌘G")},
-              {QStringLiteral("Ungroup"), QStringLiteral("⇧⌘G")}}},
-            {QStringLiteral("View"),
-             {{QStringLiteral("Zoom in"), QStringLiteral("⌘+")},
-              {QStringLiteral("Zoom out"), QStringLiteral("⌘-")},
-              {QStringLiteral("Zoom to 100%"), QStringLiteral("⌘0")},
-              {QStringLiteral("Zoom to selection"), QStringLiteral("⇧1")},
-              {QStringLiteral("Zoom to fit"), QStringLiteral("⇧0")},
-              {QStringLiteral("Pan"), QStringLiteral("Space + drag")},
-              {QStringLiteral("Constrain proportions"), QStringLiteral("Shift + drag")},
-              {QStringLiteral("Keyboard shortcuts"), QStringLiteral("⌘?")}}},
+            section("File", {commandRow(C::New), commandRow(C::Open), commandRow(C::Save),
+                             commandRow(C::SaveAs)}),
+            section("Edit", {commandRow(C::Undo), commandRow(C::Redo), commandRow(C::Duplicate),
+                             commandRow(C::Copy), commandRow(C::Paste), commandRow(C::Delete),
+                             commandRow(C::Group), commandRow(C::Ungroup)}),
+            section("View", {commandRow(C::ZoomIn), commandRow(C::ZoomOut),
+                             commandRow(C::ZoomReset), commandRow(C::ZoomSelection),
+                             commandRow(C::ZoomFit), gestureRow("Pan", "Space + drag"),
+                             gestureRow("Constrain proportions", "Shift + drag"),
+                             commandRow(C::Shortcuts)}),
         };
     }();
     return sections;
@@ -92,14 +99,14 @@ ShortcutsDialog::ShortcutsDialog(UiStore& ui, QWidget* parent)
         heading->setObjectName(QStringLiteral("shortcutsHeading"));
         column->addWidget(heading);
         column->addSpacing(6);
-        for (const auto& [label, keys] : section.rows) {
+        for (const ShortcutRow& entry : section.rows) {
             auto* row = new QWidget(content_);
             row->setObjectName(QStringLiteral("shortcutRow"));
             auto* rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 3, 0, 3);
-            auto* name = new QLabel(label, row);
+            auto* name = new QLabel(entry.label, row);
             name->setObjectName(QStringLiteral("shortcutLabel"));
-            auto* cap = new QLabel(keys, row);
+            auto* cap = new QLabel(entry.keys, row);
             cap->setObjectName(QStringLiteral("keyCap"));
             cap->setFont(theme::monoFont(10));
             rowLayout->addWidget(name);

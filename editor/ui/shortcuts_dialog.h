@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/ui/command_catalogue.h"
+
 #include <QWidget>
-#include <utility>
+#include <optional>
 #include <vector>
 
 class QFrame;
@@ -13,10 +15,18 @@ namespace quorvia::ui {
 
 class UiStore;
 
-// One section of the shortcuts list: its heading and (label, keys) rows, in order.
+// One row of the shortcuts list: a command's label and keys, or a pointer gesture's.
+struct ShortcutRow {
+    QString label;
+    QString keys;
+    // The command the keys run; none for a gesture.
+    std::optional<CommandCall> command{};
+};
+
+// One section of the shortcuts list: its heading and rows, in order.
 struct ShortcutSection {
     QString heading;
-    std::vector<std::pair<QString, QString>> rows;
+    std::vector<ShortcutRow> rows;
 };
 
 // Everything the shortcuts dialog lists.

@@ -2,9 +2,11 @@
 #include "editor/ui/toolbar.h"
 
 #include "editor/document/document_store.h"
-#include "editor/ui/commands.h"
+#include "editor/geometry/camera.h"
+#include "editor/ui/command_dispatcher.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
+#include "editor/ui/ui_store.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -48,15 +50,16 @@ QWidget* divider(QWidget* parent) {
 
 } // namespace
 
-Toolbar::Toolbar(EditorContext context, QWidget* parent)
-    : QWidget(parent), context_(context), presetGroup_(new QWidget(this)),
+Toolbar::Toolbar(CommandDispatcher& commands, QWidget* parent)
+    : QWidget(parent), commands_(commands), context_(commands.context()),
+      presetGroup_(new QWidget(this)),
       zoomOut_(textButton("zoomButton", QStringLiteral("−"), this)),
       zoomPercent_(textButton("zoomPercent", QString(), this)),
       zoomIn_(textButton("zoomButton", QStringLiteral("+"), this)),
-      zoomSelection_(iconButton("zoomTarget", QStringLiteral(":/icons/tool-move.svg"),
-                                QStringLiteral("Zoom to selection (⇧1)"), this)),
+      zoomSelection_(iconButton("zoomTarget", QString::fromUtf8(toolInfo(CanvasTool::Move).icon),
+                                commandInfo(CommandId::ZoomSelection).toolTip(), this)),
       zoomFit_(iconButton("zoomTarget", QStringLiteral(":/icons/zoom-fit.svg"),
-                          QStringLiteral("Zoom to fit (⇧0)"), this)),
+                          commandInfo(CommandId::ZoomFit).toolTip(), this)),
       snapping_(textButton("toolbarSwitch", QStringLiteral("Snapping"), this)),
       pixelGrid_(textButton("toolbarSwitch", QStringLiteral("Pixel grid"), this)) {
     setObjectName(QStringLiteral("toolbar"));
@@ -74,14 +77,11 @@ Toolbar::Toolbar(EditorContext context, QWidget* parent)
     stripLayout->setSpacing(2);
     for (std::size_t i = 0; i < toolTable().size(); ++i) {
         const ToolInfo& info = toolTable()[i];
-        const QString label = QString::fromUtf8(info.label);
         auto* tool =
-            iconButton("toolButton", QString::fromUtf8(info.icon),
-                       QStringLiteral("%1 (%2)").arg(label, QChar::fromLatin1(info.key)), strip);
-        tool->setAccessibleName(label);
+            iconButton("toolButton", QString::fromUtf8(info.icon), toolTipFor(info), strip);
+        tool->setAccessibleName(QString::fromUtf8(info.label));
         tool->setCheckable(true);
-        const Tool id = info.tool;
-        connect(tool, &QToolButton::clicked, this, [this, id] { context_.ui.setActiveTool(id); });
+        runOnClick(tool, {.command = CommandId::Tool, .tool = info.tool});
         stripLayout->addWidget(tool);
         tools_[i] = tool;
     }
@@ -94,29 +94,24 @@ Toolbar::Toolbar(EditorContext context, QWidget* parent)
         const FramePresetInfo& info = framePresetTable()[i];
         auto* preset = textButton("presetButton", QString::fromUtf8(info.name), presetGroup_);
         preset->setCheckable(true);
-        const FramePreset id = info.preset;
+        const FramePresetId id = info.preset;
         connect(preset, &QToolButton::clicked, this,
                 [this, id] { context_.ui.setFramePresetId(id); });
         presetLayout->addWidget(preset);
         presets_[i] = preset;
     }
 
-    zoomOut_->setToolTip(QStringLiteral("Zoom out"));
-    zoomIn_->setToolTip(QStringLiteral("Zoom in"));
-    zoomPercent_->setToolTip(QStringLiteral("Zoom to 100%"));
+    zoomOut_->setToolTip(commandInfo(CommandId::ToolbarZoomOut).toolTip());
+    zoomIn_->setToolTip(commandInfo(CommandId::ToolbarZoomIn).toolTip());
+    zoomPercent_->setToolTip(commandInfo(CommandId::ToolbarZoomReset).toolTip());
     zoomPercent_->setMinimumWidth(52);
     zoomOut_->setFixedWidth(24);
     zoomIn_->setFixedWidth(24);
-    connect(zoomOut_, &QToolButton::clicked, this,
-            [this] { commands::zoom(context_, ZoomAction::ToolbarZoomOut); });
-    connect(zoomPercent_, &QToolButton::clicked, this,
-            [this] { commands::zoom(context_, ZoomAction::ToolbarZoomReset); });
-    connect(zoomIn_, &QToolButton::clicked, this,
-            [this] { commands::zoom(context_, ZoomAction::ToolbarZoomIn); });
-    connect(zoomSelection_, &QToolButton::clicked, this,
-            [this] { emit viewRequested(QString::fromLatin1(ZoomSelectionDetail)); });
-    connect(zoomFit_, &QToolButton::clicked, this,
-            [this] { emit viewRequested(QString::fromLatin1(ZoomFitDetail)); });
+    runOnClick(zoomOut_, {.command = CommandId::ToolbarZoomOut});
+    runOnClick(zoomPercent_, {.command = CommandId::ToolbarZoomReset});
+    runOnClick(zoomIn_, {.command = CommandId::ToolbarZoomIn});
+    runOnClick(zoomSelection_, {.command = CommandId::ZoomSelection});
+    runOnClick(zoomFit_, {.command = CommandId::ZoomFit});
 
     snapping_->setCheckable(true);
     pixelGrid_->setCheckable(true);
@@ -145,14 +140,18 @@ Toolbar::Toolbar(EditorContext context, QWidget* parent)
     refreshZoom();
 }
 
-QToolButton* Toolbar::toolButton(Tool tool) const {
+void Toolbar::runOnClick(QToolButton* button, CommandCall call) {
+    connect(button, &QToolButton::clicked, this, [this, call] { commands_.run(call); });
+}
+
+QToolButton* Toolbar::toolButton(CanvasTool tool) const {
     for (std::size_t i = 0; i < toolTable().size(); ++i)
         if (toolTable()[i].tool == tool)
             return tools_[i];
     return nullptr;
 }
 
-QToolButton* Toolbar::presetButton(FramePreset preset) const {
+QToolButton* Toolbar::presetButton(FramePresetId preset) const {
     for (std::size_t i = 0; i < framePresetTable().size(); ++i)
         if (framePresetTable()[i].preset == preset)
             return presets_[i];
@@ -163,7 +162,7 @@ void Toolbar::refreshUi() {
     const auto& ui = context_.ui.state();
     for (std::size_t i = 0; i < toolTable().size(); ++i)
         tools_[i]->setChecked(toolTable()[i].tool == ui.activeTool);
-    presetGroup_->setVisible(ui.activeTool == Tool::Frame);
+    presetGroup_->setVisible(ui.activeTool == CanvasTool::Frame);
     for (std::size_t i = 0; i < framePresetTable().size(); ++i)
         presets_[i]->setChecked(framePresetTable()[i].preset == ui.framePresetId);
     snapping_->setChecked(ui.snapEnabled);

@@ -1,36 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/ui_store.h"
 
-#include <array>
 #include <utility>
 
 namespace quorvia::ui {
-namespace {
-
-constexpr std::array<std::pair<Tool, std::string_view>, 12> ToolIds{{
-    {Tool::Move, "move"},
-    {Tool::Frame, "frame"},
-    {Tool::Rectangle, "rectangle"},
-    {Tool::Ellipse, "ellipse"},
-    {Tool::Triangle, "triangle"},
-    {Tool::Polygon, "polygon"},
-    {Tool::Star, "star"},
-    {Tool::Pen, "pen"},
-    {Tool::Line, "line"},
-    {Tool::Text, "text"},
-    {Tool::Hand, "hand"},
-    {Tool::Scale, "scale"},
-}};
-
-} // namespace
-
 void UiStore::setScreen(Screen screen) {
     apply([&](UiState& s) { s.screen = screen; });
 }
-void UiStore::setActiveTool(Tool tool) {
+void UiStore::setActiveTool(CanvasTool tool) {
     apply([&](UiState& s) { s.activeTool = tool; });
 }
-void UiStore::setFramePresetId(FramePreset preset) {
+void UiStore::setFramePresetId(FramePresetId preset) {
     apply([&](UiState& s) { s.framePresetId = preset; });
 }
 void UiStore::toggleLeftPanel() {
@@ -59,13 +39,6 @@ void UiStore::clearToast() {
 }
 void UiStore::setShortcutsOpen(bool open) {
     apply([&](UiState& s) { s.shortcutsOpen = open; });
-}
-
-std::string_view toolId(Tool tool) {
-    for (const auto& [t, id] : ToolIds)
-        if (t == tool)
-            return id;
-    return "move";
 }
 
 } // namespace quorvia::ui

@@ -2,33 +2,16 @@
 #pragma once
 
 #include "base/store.h"
+#include "editor/tools/tool_tables.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace quorvia::ui {
 
 enum class Screen { Home, Editor };
 enum class LeftPanelTab { Layers, Pages, Assets };
 enum class ToastVariant { Default, Error };
-
-// Tool ids in toolbar order.
-enum class Tool {
-    Move,
-    Frame,
-    Rectangle,
-    Ellipse,
-    Triangle,
-    Polygon,
-    Star,
-    Pen,
-    Line,
-    Text,
-    Hand,
-    Scale
-};
-enum class FramePreset { IPhone, Tablet, Desktop, Custom };
 
 struct Toast {
     std::string text;
@@ -39,7 +22,7 @@ struct Toast {
 // What the interface shows and how the pointer acts. Reset at every start, never saved.
 struct UiState {
     Screen screen = Screen::Home;
-    Tool activeTool = Tool::Move;
+    CanvasTool activeTool = CanvasTool::Move;
     bool leftPanelOpen = true;
     bool rightPanelOpen = true;
     LeftPanelTab leftPanelTab = LeftPanelTab::Layers;
@@ -49,7 +32,7 @@ struct UiState {
     // Bumped by every showToast so a repeated identical message still restarts its timer.
     unsigned toastSerial = 0;
     bool shortcutsOpen = false;
-    FramePreset framePresetId = FramePreset::Desktop;
+    FramePresetId framePresetId = FramePresetId::Desktop;
 };
 
 class UiStore : public Store<UiState> {
@@ -57,8 +40,8 @@ public:
     UiStore() : Store<UiState>(UiState{}) {}
 
     void setScreen(Screen screen);
-    void setActiveTool(Tool tool);
-    void setFramePresetId(FramePreset preset);
+    void setActiveTool(CanvasTool tool);
+    void setFramePresetId(FramePresetId preset);
     void toggleLeftPanel();
     void toggleRightPanel();
     void setLeftPanelTab(LeftPanelTab tab);
@@ -68,7 +51,5 @@ public:
     void clearToast();
     void setShortcutsOpen(bool open);
 };
-
-std::string_view toolId(Tool tool);
 
 } // namespace quorvia::ui

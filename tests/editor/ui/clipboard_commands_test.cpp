@@ -111,7 +111,7 @@ class CanvasMenu : public EditorFixture {
 protected:
     ContextMenu* openAt(QPoint position, Point paste = {}) {
         return ContextMenu::open(screen()->canvas(), position,
-                                 canvasContextMenuItems(ctx(), paste));
+                                 canvasContextMenuItems(*screen()->commands(), paste));
     }
     static std::vector<bool> enabled(const ContextMenu* menu) {
         std::vector<bool> result;

@@ -14,7 +14,7 @@
 namespace quorvia::ui::test {
 namespace {
 
-using C = EditorKey::Command;
+using C = CommandId;
 constexpr auto Cmd = Qt::ControlModifier;
 constexpr auto Shift = Qt::ShiftModifier;
 
@@ -24,45 +24,47 @@ TEST(MatchEditorKey, RulesAreTriedInOrder) {
         int key;
         Qt::KeyboardModifiers modifiers;
         int digit;
-        std::optional<EditorKey> expected;
+        std::optional<CommandCall> expected;
     } cases[] = {
-        {"V picks Move", Qt::Key_V, {}, -1, EditorKey{C::Tool, Tool::Move}},
-        {"Shift may be held with a tool key", Qt::Key_S, Shift, -1, EditorKey{C::Tool, Tool::Star}},
-        {"3 picks Triangle", Qt::Key_3, {}, -1, EditorKey{C::Tool, Tool::Triangle}},
-        {"K picks Scale", Qt::Key_K, {}, -1, EditorKey{C::Tool, Tool::Scale}},
-        {"Cmd+S saves, not Star", Qt::Key_S, Cmd, -1, EditorKey{C::Save}},
-        {"Cmd+Shift+S is Save As", Qt::Key_S, Cmd | Shift, -1, EditorKey{C::SaveAs}},
+        {"V picks Move", Qt::Key_V, {}, -1, CommandCall{C::Tool, CanvasTool::Move}},
+        {"Shift may be held with a tool key", Qt::Key_S, Shift, -1,
+         CommandCall{C::Tool, CanvasTool::Star}},
+        {"3 picks Triangle", Qt::Key_3, {}, -1, CommandCall{C::Tool, CanvasTool::Triangle}},
+        {"K picks Scale", Qt::Key_K, {}, -1, CommandCall{C::Tool, CanvasTool::Scale}},
+        {"Cmd+S saves, not Star", Qt::Key_S, Cmd, -1, CommandCall{C::Save}},
+        {"Cmd+Shift+S is Save As", Qt::Key_S, Cmd | Shift, -1, CommandCall{C::SaveAs}},
         {"Cmd+Shift+/ opens the shortcuts", Qt::Key_Slash, Cmd | Shift, -1,
-         EditorKey{C::Shortcuts}},
-        {"Cmd+? opens the shortcuts", Qt::Key_Question, Cmd | Shift, -1, EditorKey{C::Shortcuts}},
+         CommandCall{C::Shortcuts}},
+        {"Cmd+? opens the shortcuts", Qt::Key_Question, Cmd | Shift, -1, CommandCall{C::Shortcuts}},
         {"Cmd+/ alone is nothing", Qt::Key_Slash, Cmd, -1, std::nullopt},
-        {"Cmd+O", Qt::Key_O, Cmd, -1, EditorKey{C::Open}},
-        {"Cmd+N", Qt::Key_N, Cmd, -1, EditorKey{C::New}},
-        {"Shift+1", Qt::Key_1, Shift, -1, EditorKey{C::ZoomSelection}},
-        {"Shift+1 typed as !", Qt::Key_Exclam, Shift, -1, EditorKey{C::ZoomSelection}},
+        {"Cmd+O", Qt::Key_O, Cmd, -1, CommandCall{C::Open}},
+        {"Cmd+N", Qt::Key_N, Cmd, -1, CommandCall{C::New}},
+        {"Shift+1", Qt::Key_1, Shift, -1, CommandCall{C::ZoomSelection}},
+        {"Shift+1 typed as !", Qt::Key_Exclam, Shift, -1, CommandCall{C::ZoomSelection}},
         {"Shift on the 1 key of any layout", Qt::Key_unknown, Shift, 1,
-         EditorKey{C::ZoomSelection}},
+         CommandCall{C::ZoomSelection}},
         {"1 without Shift is nothing", Qt::Key_1, {}, -1, std::nullopt},
-        {"Shift+0", Qt::Key_0, Shift, -1, EditorKey{C::ZoomFit}},
-        {"Shift+0 typed as )", Qt::Key_ParenRight, Shift, -1, EditorKey{C::ZoomFit}},
-        {"Cmd+Shift+0 is still zoom to fit", Qt::Key_0, Cmd | Shift, -1, EditorKey{C::ZoomFit}},
-        {"Cmd+Z", Qt::Key_Z, Cmd, -1, EditorKey{C::Undo}},
-        {"Cmd+Shift+Z redoes", Qt::Key_Z, Cmd | Shift, -1, EditorKey{C::Redo}},
-        {"Cmd+D", Qt::Key_D, Cmd, -1, EditorKey{C::Duplicate}},
-        {"Cmd+C", Qt::Key_C, Cmd, -1, EditorKey{C::Copy}},
-        {"Cmd+V pastes, not Move", Qt::Key_V, Cmd, -1, EditorKey{C::Paste}},
-        {"Cmd+G", Qt::Key_G, Cmd, -1, EditorKey{C::Group}},
-        {"Cmd+Shift+G", Qt::Key_G, Cmd | Shift, -1, EditorKey{C::Ungroup}},
-        {"Cmd+=", Qt::Key_Equal, Cmd, -1, EditorKey{C::ZoomIn}},
-        {"Cmd++", Qt::Key_Plus, Cmd | Shift, -1, EditorKey{C::ZoomIn}},
-        {"Cmd+-", Qt::Key_Minus, Cmd, -1, EditorKey{C::ZoomOut}},
-        {"Cmd+0", Qt::Key_0, Cmd, -1, EditorKey{C::ZoomReset}},
-        {"Delete", Qt::Key_Delete, {}, -1, EditorKey{C::Delete}},
-        {"Backspace with any modifiers", Qt::Key_Backspace, Cmd | Shift, -1, EditorKey{C::Delete}},
-        {"Left", Qt::Key_Left, {}, -1, EditorKey{C::Nudge, Tool::Move, -1, 0}},
-        {"Shift+Up", Qt::Key_Up, Shift, -1, EditorKey{C::Nudge, Tool::Move, 0, -10}},
-        {"Shift+Right", Qt::Key_Right, Shift, -1, EditorKey{C::Nudge, Tool::Move, 10, 0}},
-        {"Down", Qt::Key_Down, {}, -1, EditorKey{C::Nudge, Tool::Move, 0, 1}},
+        {"Shift+0", Qt::Key_0, Shift, -1, CommandCall{C::ZoomFit}},
+        {"Shift+0 typed as )", Qt::Key_ParenRight, Shift, -1, CommandCall{C::ZoomFit}},
+        {"Cmd+Shift+0 is still zoom to fit", Qt::Key_0, Cmd | Shift, -1, CommandCall{C::ZoomFit}},
+        {"Cmd+Z", Qt::Key_Z, Cmd, -1, CommandCall{C::Undo}},
+        {"Cmd+Shift+Z redoes", Qt::Key_Z, Cmd | Shift, -1, CommandCall{C::Redo}},
+        {"Cmd+D", Qt::Key_D, Cmd, -1, CommandCall{C::Duplicate}},
+        {"Cmd+C", Qt::Key_C, Cmd, -1, CommandCall{C::Copy}},
+        {"Cmd+V pastes, not Move", Qt::Key_V, Cmd, -1, CommandCall{C::Paste}},
+        {"Cmd+G", Qt::Key_G, Cmd, -1, CommandCall{C::Group}},
+        {"Cmd+Shift+G", Qt::Key_G, Cmd | Shift, -1, CommandCall{C::Ungroup}},
+        {"Cmd+=", Qt::Key_Equal, Cmd, -1, CommandCall{C::ZoomIn}},
+        {"Cmd++", Qt::Key_Plus, Cmd | Shift, -1, CommandCall{C::ZoomIn}},
+        {"Cmd+-", Qt::Key_Minus, Cmd, -1, CommandCall{C::ZoomOut}},
+        {"Cmd+0", Qt::Key_0, Cmd, -1, CommandCall{C::ZoomReset}},
+        {"Delete", Qt::Key_Delete, {}, -1, CommandCall{C::Delete}},
+        {"Backspace with any modifiers", Qt::Key_Backspace, Cmd | Shift, -1,
+         CommandCall{C::Delete}},
+        {"Left", Qt::Key_Left, {}, -1, CommandCall{C::Nudge, CanvasTool::Move, -1, 0}},
+        {"Shift+Up", Qt::Key_Up, Shift, -1, CommandCall{C::Nudge, CanvasTool::Move, 0, -10}},
+        {"Shift+Right", Qt::Key_Right, Shift, -1, CommandCall{C::Nudge, CanvasTool::Move, 10, 0}},
+        {"Down", Qt::Key_Down, {}, -1, CommandCall{C::Nudge, CanvasTool::Move, 0, 1}},
         {"Cmd with a tool key is not the tool", Qt::Key_R, Cmd, -1, std::nullopt},
         {"Space is left to the canvas", Qt::Key_Space, {}, -1, std::nullopt},
         {"Escape is left to menus and tools", Qt::Key_Escape, {}, -1, std::nullopt},
@@ -124,20 +126,20 @@ TEST_F(Keys, ZoomKeysStayWithinTheLimitsWhileTheToolbarGoesPast) {
 }
 
 TEST_F(Keys, ToolKeysTypeIntoTextFieldsAndPickToolsElsewhere) {
-    ui().setActiveTool(Tool::Rectangle);
+    ui().setActiveTool(CanvasTool::Rectangle);
     auto* field = screen()->menuBar()->fileNameField();
     QTest::mouseClick(field->label(), Qt::LeftButton);
     ASSERT_TRUE(field->isEditing());
     QTest::keyClick(field->editor(), Qt::Key_V, Qt::NoModifier);
     EXPECT_EQ(field->editor()->text(), "v");
-    EXPECT_EQ(ui().state().activeTool, Tool::Rectangle);
+    EXPECT_EQ(ui().state().activeTool, CanvasTool::Rectangle);
     QTest::keyClick(field->editor(), Qt::Key_Escape);
     ASSERT_FALSE(field->isEditing());
 
     press(Qt::Key_V);
-    EXPECT_EQ(ui().state().activeTool, Tool::Move);
+    EXPECT_EQ(ui().state().activeTool, CanvasTool::Move);
     press(Qt::Key_F, Shift);
-    EXPECT_EQ(ui().state().activeTool, Tool::Frame);
+    EXPECT_EQ(ui().state().activeTool, CanvasTool::Frame);
 }
 
 TEST_F(Keys, KeysTheFocusedFieldLeavesStillBelongToIt) {
@@ -264,11 +266,11 @@ TEST_F(Keys, ShiftDigitsAskForTheViewAndCmdQuestionOpensTheShortcuts) {
 TEST_F(Keys, KeysWorkWhileAMenuIsOpenAndStopOffTheEditorScreen) {
     openMenu(EditMenu);
     QTest::keyClick(root->focusWidget(), Qt::Key_R);
-    EXPECT_EQ(ui().state().activeTool, Tool::Rectangle);
+    EXPECT_EQ(ui().state().activeTool, CanvasTool::Rectangle);
 
     ui().setScreen(Screen::Home);
     QTest::keyClick(root->homeScreen(), Qt::Key_V);
-    EXPECT_EQ(ui().state().activeTool, Tool::Rectangle);
+    EXPECT_EQ(ui().state().activeTool, CanvasTool::Rectangle);
 }
 
 } // namespace

@@ -22,8 +22,8 @@ TEST_F(Shortcuts, ListsEverySectionInOrder) {
     QStringList rows;
     for (const auto& section : shortcutSections()) {
         headings << section.heading;
-        for (const auto& [label, keys] : section.rows)
-            rows << label + "=" + keys;
+        for (const auto& row : section.rows)
+            rows << row.label + "=" + row.keys;
     }
     EXPECT_EQ(headings, (QStringList{"Tools", "File", "Edit", "View"}));
     EXPECT_EQ(rows, (QStringList{"Move=V",

@@ -16,15 +16,15 @@ protected:
 
 TEST_F(ToolbarTest, ToolButtonsShowTheirKeyAndPickTheTool) {
     const struct {
-        Tool tool;
+        CanvasTool tool;
         const char* toolTip;
     } tools[] = {
-        {Tool::Move, "Move (V)"},           {Tool::Frame, "Frame (F)"},
-        {Tool::Rectangle, "Rectangle (R)"}, {Tool::Ellipse, "Ellipse (O)"},
-        {Tool::Triangle, "Triangle (3)"},   {Tool::Polygon, "Polygon (P)"},
-        {Tool::Star, "Star (S)"},           {Tool::Pen, "Pen (D)"},
-        {Tool::Line, "Line (L)"},           {Tool::Text, "Text (T)"},
-        {Tool::Hand, "Hand (H)"},           {Tool::Scale, "Scale (K)"},
+        {CanvasTool::Move, "Move (V)"},           {CanvasTool::Frame, "Frame (F)"},
+        {CanvasTool::Rectangle, "Rectangle (R)"}, {CanvasTool::Ellipse, "Ellipse (O)"},
+        {CanvasTool::Triangle, "Triangle (3)"},   {CanvasTool::Polygon, "Polygon (P)"},
+        {CanvasTool::Star, "Star (S)"},           {CanvasTool::Pen, "Pen (D)"},
+        {CanvasTool::Line, "Line (L)"},           {CanvasTool::Text, "Text (T)"},
+        {CanvasTool::Hand, "Hand (H)"},           {CanvasTool::Scale, "Scale (K)"},
     };
     int previousRight = -1;
     for (const auto& t : tools) {
@@ -46,33 +46,33 @@ TEST_F(ToolbarTest, ToolButtonsShowTheirKeyAndPickTheTool) {
             EXPECT_EQ(bar()->toolButton(other.tool)->isChecked(), other.tool == t.tool);
     }
     // A second click on the active tool keeps it active and highlighted.
-    QTest::mouseClick(bar()->toolButton(Tool::Scale), Qt::LeftButton);
-    EXPECT_TRUE(bar()->toolButton(Tool::Scale)->isChecked());
+    QTest::mouseClick(bar()->toolButton(CanvasTool::Scale), Qt::LeftButton);
+    EXPECT_TRUE(bar()->toolButton(CanvasTool::Scale)->isChecked());
 }
 
 TEST_F(ToolbarTest, PresetsShowOnlyWithTheFrameTool) {
     const struct {
-        Tool tool;
+        CanvasTool tool;
         bool presets;
-    } cases[] = {{Tool::Move, false},
-                 {Tool::Frame, true},
-                 {Tool::Rectangle, false},
-                 {Tool::Frame, true},
-                 {Tool::Hand, false}};
+    } cases[] = {{CanvasTool::Move, false},
+                 {CanvasTool::Frame, true},
+                 {CanvasTool::Rectangle, false},
+                 {CanvasTool::Frame, true},
+                 {CanvasTool::Hand, false}};
     for (const auto& c : cases) {
         ui().setActiveTool(c.tool);
         EXPECT_EQ(bar()->presetGroup()->isVisible(), c.presets) << toolId(c.tool);
     }
 
-    ui().setActiveTool(Tool::Frame);
+    ui().setActiveTool(CanvasTool::Frame);
     const struct {
-        FramePreset preset;
+        FramePresetId preset;
         const char* name;
-    } presets[] = {{FramePreset::IPhone, "iPhone 15"},
-                   {FramePreset::Tablet, "Tablet"},
-                   {FramePreset::Desktop, "Desktop"},
-                   {FramePreset::Custom, "Custom"}};
-    EXPECT_TRUE(bar()->presetButton(FramePreset::Desktop)->isChecked());
+    } presets[] = {{FramePresetId::IPhone, "iPhone 15"},
+                   {FramePresetId::Tablet, "Tablet"},
+                   {FramePresetId::Desktop, "Desktop"},
+                   {FramePresetId::Custom, "Custom"}};
+    EXPECT_TRUE(bar()->presetButton(FramePresetId::Desktop)->isChecked());
     for (const auto& p : presets) {
         QToolButton* button = bar()->presetButton(p.preset);
         EXPECT_EQ(button->text(), p.name);

@@ -12,7 +12,7 @@ TEST(UiStore, StartsWithTheDefaults) {
     const UiStore store;
     const auto& s = store.state();
     EXPECT_EQ(s.screen, Screen::Home);
-    EXPECT_EQ(s.activeTool, Tool::Move);
+    EXPECT_EQ(s.activeTool, CanvasTool::Move);
     EXPECT_TRUE(s.leftPanelOpen);
     EXPECT_TRUE(s.rightPanelOpen);
     EXPECT_EQ(s.leftPanelTab, LeftPanelTab::Layers);
@@ -20,7 +20,7 @@ TEST(UiStore, StartsWithTheDefaults) {
     EXPECT_TRUE(s.snapEnabled);
     EXPECT_FALSE(s.toast.has_value());
     EXPECT_FALSE(s.shortcutsOpen);
-    EXPECT_EQ(s.framePresetId, FramePreset::Desktop);
+    EXPECT_EQ(s.framePresetId, FramePresetId::Desktop);
 }
 
 TEST(UiStore, ActionsChangeOnlyTheirFieldAndNotifyOnce) {
@@ -33,8 +33,8 @@ TEST(UiStore, ActionsChangeOnlyTheirFieldAndNotifyOnce) {
     store.togglePixelGrid();
     store.toggleSnapEnabled();
     store.setLeftPanelTab(LeftPanelTab::Assets);
-    store.setActiveTool(Tool::Pen);
-    store.setFramePresetId(FramePreset::IPhone);
+    store.setActiveTool(CanvasTool::Pen);
+    store.setFramePresetId(FramePresetId::IPhone);
     store.setShortcutsOpen(true);
     store.setScreen(Screen::Editor);
 
@@ -45,8 +45,8 @@ TEST(UiStore, ActionsChangeOnlyTheirFieldAndNotifyOnce) {
     EXPECT_FALSE(s.showPixelGrid);
     EXPECT_FALSE(s.snapEnabled);
     EXPECT_EQ(s.leftPanelTab, LeftPanelTab::Assets);
-    EXPECT_EQ(s.activeTool, Tool::Pen);
-    EXPECT_EQ(s.framePresetId, FramePreset::IPhone);
+    EXPECT_EQ(s.activeTool, CanvasTool::Pen);
+    EXPECT_EQ(s.framePresetId, FramePresetId::IPhone);
     EXPECT_TRUE(s.shortcutsOpen);
     EXPECT_EQ(s.screen, Screen::Editor);
 

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#include "editor/ui/command_dispatcher.h"
+
+#include "editor/ui/file_flows.h"
+#include "editor/ui/ui_store.h"
+
+#include <QPointer>
+
+namespace quorvia::ui {
+
+CommandDispatcher::CommandDispatcher(EditorContext context, QObject* parent)
+    : QObject(parent), context_(context) {}
+
+void CommandDispatcher::run(const CommandCall& call) {
+    commandInfo(call.command).run(*this, call);
+}
+
+void CommandDispatcher::openRecentFile(const QString& path) {
+    openAndShow(path);
+}
+
+void CommandDispatcher::requestView(CommandId target) {
+    emit viewRequested(QString::fromUtf8(commandInfo(target).action));
+}
+
+QCoro::Task<> CommandDispatcher::openAndShow(std::optional<QString> path) {
+    QPointer self(this);
+    const EditorContext ctx = context_;
+    const bool opened = co_await openDocument(ctx, path);
+    // The stores belong to the editor root, which outlives this dispatcher.
+    if (self && opened)
+        ctx.ui.setScreen(Screen::Editor);
+}
+
+QCoro::Task<> CommandDispatcher::newAndShow() {
+    QPointer self(this);
+    const EditorContext ctx = context_;
+    const bool created = co_await newDocument(ctx);
+    if (self && created)
+        ctx.ui.setScreen(Screen::Editor);
+}
+
+} // namespace quorvia::ui

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/ui/command_catalogue.h"
+#include "editor/ui/editor_context.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace quorvia::ui {
+
+// The one way a command runs, whichever key, menu row, button or context-menu item asks for it.
+// Commands that wait for the host (dialogs, files) finish later and do not hold up others
+// meanwhile.
+class CommandDispatcher : public QObject {
+    Q_OBJECT
+public:
+    CommandDispatcher(EditorContext context, QObject* parent = nullptr);
+
+    // Runs the command's handler from the catalogue.
+    void run(const CommandCall& call);
+    // Opens a file of the recent list and shows it in the editor.
+    void openRecentFile(const QString& path);
+
+    EditorContext context() const { return context_; }
+
+    // For the handlers: the view command of a zoom target (ZoomSelection or ZoomFit), and the
+    // open and new flows, which show the editor once a document is in.
+    void requestView(CommandId target);
+    QCoro::Task<> openAndShow(std::optional<QString> path);
+    QCoro::Task<> newAndShow();
+
+signals:
+    // The view command, with the zoom target's action id: "zoom-selection" or "zoom-fit".
+    void viewRequested(const QString& detail);
+
+private:
+    EditorContext context_;
+};
+
+} // namespace quorvia::ui
