@@ -12,6 +12,9 @@ namespace quorvia {
 // How many runs to split `items` into: one per `perRun` items, at least one, at most one per core
 // and never more than 8.
 inline std::size_t threadRunCount(std::size_t items, std::size_t perRun) {
+    // Asking for the core count reads a system file: not worth it for a single run.
+    if (items / perRun <= 1)
+        return 1;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(items / perRun, 1, std::min<std::size_t>(cores, 8));
 }
