@@ -28,6 +28,11 @@ inline std::size_t runStart(std::size_t items, std::size_t runs, std::size_t run
 // Runs task(0) .. task(count - 1), each on a thread of its own but the first, which runs on the
 // calling thread. The first exception thrown is passed on once all have finished.
 template <class Task> inline void runOnThreads(std::size_t count, const Task& task) {
+    if (count <= 1) {
+        if (count == 1)
+            task(0);
+        return;
+    }
     std::vector<std::exception_ptr> errors(count);
     const auto guarded = [&](std::size_t i) {
         try {
