@@ -12,6 +12,9 @@ namespace quorvia {
 // How many runs to split `items` into: one per `perRun` items, at least one, at most one per core
 // and never more than 8.
 inline std::size_t threadRunCount(std::size_t items, std::size_t perRun) {
+    // Asking for the core count reads a system file: not worth it for a single run.
+    if (items / perRun <= 1)
+        return 1;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(items / perRun, 1, std::min<std::size_t>(cores, 8));
 }
@@ -25,6 +28,11 @@ inline std::size_t runStart(std::size_t items, std::size_t runs, std::size_t run
 // Runs task(0) .. task(count - 1), each on a thread of its own but the first, which runs on the
 // calling thread. The first exception thrown is passed on once all have finished.
 template <class Task> inline void runOnThreads(std::size_t count, const Task& task) {
+    if (count <= 1) {
+        if (count == 1)
+            task(0);
+        return;
+    }
     std::vector<std::exception_ptr> errors(count);
     const auto guarded = [&](std::size_t i) {
         try {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/geometry/shape_geometry.h"
+#include "editor/geometry/transform_math.h"
 #include "editor/model/bounds.h"
 #include "editor/model/model.h"
 #include "editor/model/node_json.h"
@@ -62,14 +63,7 @@ std::vector<NodePtr> duplicateNodes(const std::vector<NodePtr>& nodes) {
         auto copy = makeEditableNode(*node);
         copy->id = makeId(idPrefixOf(*node));
         copy->name = node->name + " copy";
-        copy->x += PasteOffset;
-        copy->y += PasteOffset;
-        if (node->type == NodeType::Line) {
-            if (copy->x2)
-                *copy->x2 += PasteOffset;
-            if (copy->y2)
-                *copy->y2 += PasteOffset;
-        }
+        moveNode(*copy, PasteOffset, PasteOffset);
         copies.push_back(std::move(copy));
     }
     return copies;
@@ -162,14 +156,7 @@ bool DocumentStore::pasteExternalNodes(const std::vector<NodePtr>& nodes,
             const double dy = position->y - (united->y + united->height / 2);
             for (NodePtr& copy : copies) {
                 auto moved = makeEditableNode(*copy);
-                moved->x += dx;
-                moved->y += dy;
-                if (moved->type == NodeType::Line) {
-                    if (moved->x2)
-                        *moved->x2 += dx;
-                    if (moved->y2)
-                        *moved->y2 += dy;
-                }
+                moveNode(*moved, dx, dy);
                 copy = std::move(moved);
             }
         }

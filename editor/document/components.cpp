@@ -2,62 +2,36 @@
 #include "editor/document/components.h"
 
 #include "editor/document/styles.h"
+#include "editor/geometry/transform_math.h"
+#include "editor/model/children_index.h"
 #include "editor/model/node_pool.h"
 
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace quorvia {
 namespace {
 
 using Entry = OrderedMap<NodePtr>::value_type;
-using ChildLists = std::unordered_map<std::string_view, std::vector<const Entry*>>;
 
-// Every parent's children in document order, whatever their type or visibility.
-ChildLists childListsOf(const OrderedMap<NodePtr>& nodes) {
-    ChildLists children;
-    for (const Entry& entry : nodes) {
-        if (entry.second && entry.second->parentId)
-            children[*entry.second->parentId].push_back(&entry);
-    }
-    return children;
-}
-
-// Depth first from `root`: visit(entry) for the root, then for each child subtree in order.
+// Depth first from `root` (an entry of `nodes`, or a copy of one): visit(entry) for the root,
+// then for each child subtree in document order, whatever the children's type or visibility.
 // When visit answers false the walk does not go below that node. No node is visited twice.
 template <class Visit>
-void walkSubtree(const Entry& root, const ChildLists& children, Visit&& visit) {
-    std::unordered_set<std::string_view> seen{root.first};
+void walkSubtree(const OrderedMap<NodePtr>& nodes, const Entry& root, Visit&& visit) {
     if (!visit(root))
         return;
-    std::vector<std::pair<const std::vector<const Entry*>*, std::size_t>> stack;
-    const auto push = [&](std::string_view id) {
-        const auto found = children.find(id);
-        if (found != children.end())
-            stack.emplace_back(&found->second, 0);
-    };
-    push(root.first);
-    while (!stack.empty()) {
-        auto& [level, next] = stack.back();
-        if (next == level->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const Entry& child = *(*level)[next++];
-        if (!seen.insert(child.first).second)
-            continue;
-        if (visit(child))
-            push(child.first);
-    }
+    const ChildrenIndex tree(nodes, ChildrenIndex::Scope::Stored);
+    const std::uint32_t rootIndex = tree.parentNamed(root.first);
+    tree.walk(rootIndex,
+              [&](std::uint32_t index) { return index != rootIndex && visit(tree.entry(index)); });
 }
 
 // The subtree of `root` (an entry of `nodes`, or a copy of one) in capture order.
 std::vector<const Entry*> captureOrder(const OrderedMap<NodePtr>& nodes, const Entry& root) {
     std::vector<const Entry*> order;
-    walkSubtree(root, childListsOf(nodes), [&](const Entry& entry) {
+    walkSubtree(nodes, root, [&](const Entry& entry) {
         order.push_back(&entry);
         return true;
     });
@@ -150,7 +124,7 @@ std::vector<NodePtr> expandInstance(const Component& component, const Node& inst
     const Overrides& overrides = instance.overrides ? *instance.overrides : noOverrides;
 
     const Entry rootEntry{component.rootNodeId, *root};
-    walkSubtree(rootEntry, childListsOf(component.nodes), [&](const Entry& entry) {
+    walkSubtree(component.nodes, rootEntry, [&](const Entry& entry) {
         const Node& source = *entry.second;
         if (!source.visible)
             return false;
@@ -160,14 +134,7 @@ std::vector<NodePtr> expandInstance(const Component& component, const Node& inst
         // The component's own tree decides the structure, whatever an override says.
         moved.id = entry.first;
         moved.parentId = &entry == &rootEntry ? instance.parentId : source.parentId;
-        moved.x += dx;
-        moved.y += dy;
-        if (moved.type == NodeType::Line) {
-            if (moved.x2)
-                *moved.x2 += dx;
-            if (moved.y2)
-                *moved.y2 += dy;
-        }
+        moveNode(moved, dx, dy);
         out.push_back(makeNode(std::move(moved)));
         return true;
     });

@@ -147,7 +147,7 @@ std::optional<std::string> DocumentStore::createShape(ShapeKind kind, const Shap
             break;
         case ShapeKind::Star:
             node.starPoints = 5;
-            node.innerRadiusRatio = 0.38;
+            node.innerRadiusRatio = kDefaultInnerRadiusRatio;
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "base/thread_runs.h"
 #include "editor/geometry/vector_path.h"
+#include "editor/model/model.h"
 #include "editor/model/node_json.h"
 #include "editor/model/node_pool.h"
 
@@ -259,7 +260,7 @@ void fillTypeDefaults(Node& node) {
         break;
     case NodeType::Star:
         fill(node.starPoints, 5.0);
-        fill(node.innerRadiusRatio, 0.38);
+        fill(node.innerRadiusRatio, kDefaultInnerRadiusRatio);
         break;
     case NodeType::Line:
         fill(node.lineStyle, std::string("straight"));

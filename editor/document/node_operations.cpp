@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "base/text.h"
 #include "editor/document/document_store.h"
+#include "editor/geometry/transform_math.h"
+#include "editor/model/children_index.h"
 #include "editor/model/model.h"
 #include "editor/model/node_pool.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,35 +29,16 @@ NodePtr firstPageIn(const OrderedMap<NodePtr>& nodes) {
 // is moved once, which also ends parent cycles.
 std::vector<NodePtr> movedSelection(const DocumentState& state, double dx, double dy) {
     const auto& nodes = state.document.nodes;
-    std::unordered_map<std::string_view, std::vector<NodePtr>> childrenOf;
-    bool indexed = false;
-    const auto childrenIn = [&](std::string_view parentId) -> const std::vector<NodePtr>* {
-        if (!indexed) {
-            for (const auto& [id, node] : nodes) {
-                if (node && node->parentId)
-                    childrenOf[*node->parentId].push_back(node);
-            }
-            indexed = true;
-        }
-        const auto found = childrenOf.find(parentId);
-        return found == childrenOf.end() ? nullptr : &found->second;
-    };
+    std::optional<ChildrenIndex> tree; // built for the first frame or group
+    std::vector<bool> expanded;        // children already walked, which ends cycles
 
     std::vector<NodePtr> moved;
-    std::unordered_set<std::string_view> done;     // moved in this call
-    std::unordered_set<std::string_view> expanded; // children already walked, which ends cycles
+    std::unordered_set<std::string_view> done; // moved in this call
     const auto moveOnce = [&](const NodePtr& node) {
         if (!done.insert(node->id).second)
             return;
         auto copy = makeEditableNode(*node);
-        copy->x += dx;
-        copy->y += dy;
-        if (copy->type == NodeType::Line) {
-            if (copy->x2)
-                *copy->x2 += dx;
-            if (copy->y2)
-                *copy->y2 += dy;
-        }
+        moveNode(*copy, dx, dy);
         moved.push_back(std::move(copy));
     };
     // Locked nodes hold their subtree in place. Pages are not objects on the canvas; moving one
@@ -70,27 +54,20 @@ std::vector<NodePtr> movedSelection(const DocumentState& state, double dx, doubl
         moveOnce(node);
         if (node->type != NodeType::Frame && node->type != NodeType::Group)
             continue;
-        if (!expanded.insert(node->id).second)
-            continue;
-        // Depth first, children in document order.
-        std::vector<std::pair<const std::vector<NodePtr>*, std::size_t>> stack;
-        if (const auto* children = childrenIn(node->id))
-            stack.emplace_back(children, 0);
-        while (!stack.empty()) {
-            auto& [level, next] = stack.back();
-            if (next == level->size()) {
-                stack.pop_back();
-                continue;
-            }
-            const NodePtr child = (*level)[next++];
-            if (holds(child))
-                continue;
-            moveOnce(child);
-            if (!expanded.insert(child->id).second)
-                continue;
-            if (const auto* children = childrenIn(child->id))
-                stack.emplace_back(children, 0);
+        if (!tree) {
+            tree.emplace(nodes, ChildrenIndex::Scope::Stored);
+            expanded.assign(tree->size(), false);
         }
+        tree->walk(
+            tree->parentNamed(node->id),
+            [&](std::uint32_t index) {
+                const NodePtr& child = tree->node(index);
+                if (holds(child))
+                    return false;
+                moveOnce(child);
+                return true;
+            },
+            expanded);
     }
     return moved;
 }

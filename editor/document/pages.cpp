@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
+#include "editor/model/children_index.h"
 #include "editor/model/model.h"
 #include "editor/model/node_pool.h"
 
 #include <algorithm>
-#include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace quorvia {
 namespace {
-
-double pageOrder(const Node& page) {
-    const double order = page.sortOrder.value_or(0);
-    return std::isnan(order) ? 0 : order;
-}
 
 void clearEditing(DocumentState& state) {
     state.selectedIds.clear();
@@ -24,22 +17,15 @@ void clearEditing(DocumentState& state) {
 
 // The page and every node below it, whatever their visibility; a parent cycle ends the search.
 std::vector<std::string> subtreeOf(const OrderedMap<NodePtr>& nodes, std::string_view rootId) {
-    std::unordered_map<std::string_view, std::vector<std::string_view>> children;
-    for (const auto& [id, node] : nodes) {
-        if (node && node->parentId)
-            children[*node->parentId].push_back(id);
-    }
+    const ChildrenIndex tree(nodes, ChildrenIndex::Scope::Stored);
+    const std::uint32_t root = tree.parentNamed(rootId);
     std::vector<std::string> collected{std::string(rootId)};
-    std::unordered_set<std::string_view> seen{rootId};
-    for (std::size_t next = 0; next < collected.size(); ++next) {
-        const auto found = children.find(collected[next]);
-        if (found == children.end())
-            continue;
-        for (const std::string_view child : found->second) {
-            if (seen.insert(child).second)
-                collected.emplace_back(child);
-        }
-    }
+    tree.walk(root, [&](std::uint32_t index) {
+        if (index == root)
+            return false;
+        collected.push_back(tree.key(index));
+        return true;
+    });
     return collected;
 }
 
@@ -49,7 +35,7 @@ std::vector<NodePtr> pagesIn(const OrderedMap<NodePtr>& nodes) {
         if (node && node->type == NodeType::Page)
             pages.push_back(node);
     }
-    std::ranges::stable_sort(pages, {}, [](const NodePtr& page) { return pageOrder(*page); });
+    sortSiblings(pages);
     return pages;
 }
 
@@ -80,7 +66,7 @@ std::string DocumentStore::addPage() {
         double highest = 0;
         for (const auto& [id, node] : nodes) {
             if (node && node->type == NodeType::Page)
-                highest = std::max(highest, pageOrder(*node));
+                highest = std::max(highest, siblingOrder(*node));
         }
         Node page;
         page.id = pageId;

@@ -6,7 +6,6 @@
 #include "editor/model/model.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -16,11 +15,6 @@ namespace {
 
 bool isContainer(const Node& node) {
     return node.type == NodeType::Frame || node.type == NodeType::Group;
-}
-
-double siblingOrder(const Node& node) {
-    const double order = node.sortOrder.value_or(0);
-    return std::isnan(order) ? 0 : order;
 }
 
 // Detects a parent cycle during a walk up: a short chain is searched directly, a long one
@@ -145,13 +139,7 @@ NodePtr DocumentStore::getSelectedNode() const {
 }
 
 std::vector<NodePtr> DocumentStore::getChildren(std::string_view parentId) const {
-    std::vector<NodePtr> children;
-    for (const auto& [id, node] : state().document.nodes) {
-        if (node && node->type != NodeType::Page && node->parentId == parentId)
-            children.push_back(node);
-    }
-    std::ranges::stable_sort(children, {}, [](const NodePtr& node) { return siblingOrder(*node); });
-    return children;
+    return childrenInOrder(state().document.nodes, parentId);
 }
 
 std::vector<NodePtr> DocumentStore::getDrawableNodes() const {

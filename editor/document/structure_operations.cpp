@@ -2,16 +2,16 @@
 // Grouping, layer order, drag-and-drop reordering and alignment.
 #include "editor/document/document_store.h"
 #include "editor/geometry/shape_geometry.h"
+#include "editor/geometry/transform_math.h"
 #include "editor/model/bounds.h"
+#include "editor/model/children_index.h"
 #include "editor/model/model.h"
 #include "editor/model/node_pool.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -19,22 +19,13 @@
 namespace quorvia {
 namespace {
 
-double sortKey(const Node& node) {
-    const double order = node.sortOrder.value_or(0);
-    return std::isnan(order) ? 0 : order;
-}
-
-// The non-page nodes under `parentId` in sibling order: sortOrder ascending, ties in document
-// order. `skipId` is left out.
+// The siblings under `parentId` in sibling order, without the node under `skipId`.
 std::vector<NodePtr> siblingsOf(const OrderedMap<NodePtr>& nodes,
                                 const std::optional<std::string>& parentId,
                                 std::string_view skipId = {}) {
-    std::vector<NodePtr> siblings;
-    for (const auto& [id, node] : nodes) {
-        if (node && node->type != NodeType::Page && node->parentId == parentId && id != skipId)
-            siblings.push_back(node);
-    }
-    std::ranges::stable_sort(siblings, {}, [](const NodePtr& node) { return sortKey(*node); });
+    auto siblings = childrenInOrder(nodes, parentId);
+    if (const NodePtr skipped = nodes.get(skipId))
+        std::erase(siblings, skipped);
     return siblings;
 }
 
@@ -60,19 +51,6 @@ bool isWithin(const OrderedMap<NodePtr>& nodes, std::string_view nodeId,
     return false;
 }
 
-Node movedBy(const Node& node, double dx, double dy) {
-    Node moved = node;
-    moved.x += dx;
-    moved.y += dy;
-    if (node.type == NodeType::Line) {
-        if (moved.x2)
-            *moved.x2 += dx;
-        if (moved.y2)
-            *moved.y2 += dy;
-    }
-    return moved;
-}
-
 bool carriesChildren(const Node& node) {
     return node.type == NodeType::Frame || node.type == NodeType::Group;
 }
@@ -87,26 +65,16 @@ struct Shift {
 // The nodes below `root` that an alignment of `root` carries along: a locked node and everything
 // below it stay, and a node already in `moved` is neither moved again nor walked below (its own
 // move carried its subtree). Each one is added to `moved`, which also ends parent cycles.
-std::vector<std::string>
-carriedDescendants(const std::unordered_map<std::string_view, std::vector<NodePtr>>& children,
-                   const std::string& root, std::unordered_set<std::string>& moved) {
+std::vector<std::string> carriedDescendants(const ChildrenIndex& tree, const std::string& root,
+                                            std::unordered_set<std::string>& moved) {
     std::vector<std::string> carried;
-    std::vector<std::string_view> pending{root};
-    while (!pending.empty()) {
-        const std::string_view parent = pending.back();
-        pending.pop_back();
-        const auto found = children.find(parent);
-        if (found == children.end())
-            continue;
-        for (const NodePtr& child : found->second) {
-            const Node& node = *child;
-            if (node.locked || moved.contains(node.id))
-                continue;
-            moved.insert(node.id);
-            carried.push_back(node.id);
-            pending.emplace_back(node.id);
-        }
-    }
+    tree.walk(tree.parentNamed(root), [&](std::uint32_t index) {
+        const Node& node = *tree.node(index);
+        if (node.locked || !moved.insert(node.id).second)
+            return false;
+        carried.push_back(node.id);
+        return true;
+    });
     return carried;
 }
 
@@ -279,12 +247,7 @@ void DocumentStore::alignSelected(AlignMode mode) {
         boxes.push_back(box);
     }
 
-    const auto& nodes = state().document.nodes;
-    std::unordered_map<std::string_view, std::vector<NodePtr>> children;
-    for (const auto& [id, node] : nodes) {
-        if (node && node->parentId)
-            children[*node->parentId].push_back(node);
-    }
+    const ChildrenIndex tree(state().document.nodes, ChildrenIndex::Scope::Stored);
 
     // Each node moves once, with the first selected node that reaches it: itself when selected,
     // or the frame or group it lies in.
@@ -321,7 +284,7 @@ void DocumentStore::alignSelected(AlignMode mode) {
         own.push_back({node.id, dx, dy});
         if (!carriesChildren(node))
             continue;
-        for (std::string& id : carriedDescendants(children, node.id, moved))
+        for (std::string& id : carriedDescendants(tree, node.id, moved))
             carried.push_back({std::move(id), dx, dy});
     }
 
@@ -333,8 +296,11 @@ void DocumentStore::alignSelected(AlignMode mode) {
             if (shift.dx == 0 && shift.dy == 0)
                 continue;
             const NodePtr node = s.document.nodes.get(shift.id);
-            if (node)
-                put(s.document.nodes, movedBy(*node, shift.dx, shift.dy));
+            if (!node)
+                continue;
+            Node shifted = *node;
+            moveNode(shifted, shift.dx, shift.dy);
+            put(s.document.nodes, std::move(shifted));
         }
     });
     for (const Shift& shift : own) {
@@ -343,16 +309,7 @@ void DocumentStore::alignSelected(AlignMode mode) {
         const NodePtr node = state().document.nodes.get(shift.id);
         if (!node)
             continue;
-        NodePatch change;
-        change.x.set(node->x + shift.dx);
-        change.y.set(node->y + shift.dy);
-        if (node->type == NodeType::Line) {
-            if (node->x2)
-                change.x2.set(*node->x2 + shift.dx);
-            if (node->y2)
-                change.y2.set(*node->y2 + shift.dy);
-        }
-        updateNode(shift.id, change);
+        updateNode(shift.id, moveNodePatch(*node, shift.dx, shift.dy));
     }
 }
 

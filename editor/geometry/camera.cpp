@@ -3,6 +3,7 @@
 
 #include "base/number_format.h"
 #include "editor/geometry/point_math.h"
+#include "editor/model/bounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +11,10 @@
 namespace quorvia {
 namespace {
 
-bool finite(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 // The camera as it is looked through: a damaged zoom or offset must not turn every mapped
 // point into NaN.
 Camera usable(const Camera& camera) {
-    return {std::isfinite(camera.x) ? camera.x : 0, std::isfinite(camera.y) ? camera.y : 0,
+    return {finiteOr(camera.x, 0), finiteOr(camera.y, 0),
             std::isfinite(camera.zoom) && camera.zoom > 0 ? camera.zoom : 1};
 }
 
@@ -38,7 +35,7 @@ Point worldToScreen(Point world, const Camera& camera) {
 }
 
 Camera wheelZoom(const Camera& camera, Point pointer, double deltaY) {
-    if (!finite(pointer) || std::isnan(deltaY))
+    if (!isFinitePoint(pointer) || std::isnan(deltaY))
         return camera;
     const Camera old = usable(camera);
     const double factor = deltaY < 0 ? kWheelZoomStep : 1 / kWheelZoomStep;
@@ -91,10 +88,8 @@ ViewportSize zoomRequestSize(double windowWidth, double windowHeight) {
 }
 
 Camera zoomToBounds(const Camera& camera, const Bounds& box, ViewportSize size, double margin) {
-    const bool usableInput = std::isfinite(box.x) && std::isfinite(box.y) &&
-                             std::isfinite(box.width) && std::isfinite(box.height) &&
-                             std::isfinite(size.width) && std::isfinite(size.height) &&
-                             std::isfinite(margin);
+    const bool usableInput = isFiniteBounds(box) && std::isfinite(size.width) &&
+                             std::isfinite(size.height) && std::isfinite(margin);
     if (!usableInput || !(box.width > 0) || !(box.height > 0))
         return camera;
     const double zoom = clampZoom(
@@ -115,7 +110,7 @@ PanDrag beginPanDrag(Point press) {
 }
 
 Point panDragMove(PanDrag& drag, Point pointer) {
-    if (!finite(pointer))
+    if (!isFinitePoint(pointer))
         return {0, 0};
     if (!drag.started) {
         if (distance(pointer, drag.press) < kPanDragThreshold)
@@ -128,7 +123,7 @@ Point panDragMove(PanDrag& drag, Point pointer) {
 }
 
 Camera panCamera(const Camera& camera, Point delta) {
-    if (!finite(delta))
+    if (!isFinitePoint(delta))
         return camera;
     const Camera c = usable(camera);
     return {c.x + delta.x, c.y + delta.y, c.zoom};

@@ -61,7 +61,7 @@ bool missesStoredBox(const Node& node, Point p) {
 bool hitTestNode(const Node& node, Point p) {
     if (!node.visible || node.locked || node.type == NodeType::Page)
         return false;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || missesStoredBox(node, p))
+    if (!isFinitePoint(p) || missesStoredBox(node, p))
         return false;
     const auto box = getNodeBounds(node);
     if (!box || !isFiniteBounds(*box))
@@ -99,10 +99,10 @@ bool hitTestNode(const Node& node, Point p) {
         return pointInPolygon(p, shapeVertices(node));
     case NodeType::Star:
         if (!std::isfinite(node.starPoints.value_or(5)) ||
-            !std::isfinite(node.innerRadiusRatio.value_or(0.38)))
+            !std::isfinite(node.innerRadiusRatio.value_or(kDefaultInnerRadiusRatio)))
             return false;
         // With a ratio up to 1 the inner vertices stay inside the box too.
-        if (std::fabs(node.innerRadiusRatio.value_or(0.38)) <= 1 &&
+        if (std::fabs(node.innerRadiusRatio.value_or(kDefaultInnerRadiusRatio)) <= 1 &&
             outsideBoxOf({{box->x, box->y}, {box->x + box->width, box->y + box->height}}, p, 0))
             return false;
         return pointInPolygon(p, shapeVertices(node));

@@ -27,25 +27,16 @@ constexpr double kAnchorTieDistance = 0.01;
 // A target this close to a shape's centre has no direction; it is sent to the top centre.
 constexpr double kCentreEpsilon = 0.000001;
 
-bool finite(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 std::optional<Bounds> usableBox(const Node& node) {
     const auto box = getNodeBounds(node);
-    if (!box || !std::isfinite(box->x) || !std::isfinite(box->y) || !std::isfinite(box->width) ||
-        !std::isfinite(box->height))
+    if (!box || !isFiniteBounds(*box))
         return std::nullopt;
     return box;
 }
 
-double finiteOr(double value, double fallback) {
-    return std::isfinite(value) ? value : fallback;
-}
-
 double directionAngle(Point v) {
     const double angle = std::atan2(v.y, v.x);
-    return std::isfinite(angle) ? angle : 0;
+    return finiteOr(angle, 0);
 }
 
 // How far along the ray from the centre (in multiples of d) the box edge lies, as the
@@ -133,7 +124,7 @@ Point curveControlPoint(const Node& line) {
 
 double lineDistance(const Node& line, Point p) {
     const LineEnds ends = storedLineEnds(line);
-    if (!finite(p) || !finite(ends.start) || !finite(ends.end))
+    if (!isFinitePoint(p) || !isFinitePoint(ends.start) || !isFinitePoint(ends.end))
         return kInfinity;
     if (!isCurvedLine(line))
         return segmentDistance(p, ends.start, ends.end);
@@ -176,7 +167,7 @@ MarkerAngles markerAngles(const Node& line) {
 
 std::optional<MarkerShape> markerShape(Point tip, double angle, MarkerKind kind,
                                        double strokeWidth) {
-    if (kind == MarkerKind::None || !finite(tip) || !std::isfinite(angle) ||
+    if (kind == MarkerKind::None || !isFinitePoint(tip) || !std::isfinite(angle) ||
         !std::isfinite(strokeWidth))
         return std::nullopt;
     const MarkerSize size = markerSize(strokeWidth);
@@ -291,7 +282,7 @@ bool isAnchorable(NodeType type) {
 
 Point projectToOutline(const Node& node, Point target) {
     const auto box = usableBox(node);
-    if (!box || !finite(target))
+    if (!box || !isFinitePoint(target))
         return target;
     const double rotation = finiteOr(node.rotation, 0);
     const Point centre{box->x + box->width / 2, box->y + box->height / 2};
@@ -315,18 +306,18 @@ Point projectToOutline(const Node& node, Point target) {
         onOutline = std::isfinite(scale) ? centre + d * (1 / scale) : centre;
     }
     const Point result = rotatePoint(onOutline, centre, rotation);
-    return finite(result) ? result : target;
+    return isFinitePoint(result) ? result : target;
 }
 
 double anchorDistance(const Node& node, Point p) {
-    if (!usableBox(node) || !finite(p))
+    if (!usableBox(node) || !isFinitePoint(p))
         return kInfinity;
     return distance(p, projectToOutline(node, p));
 }
 
 NodePtr findAnchorTarget(Point p, std::span<const NodePtr> candidates, std::string_view excludedId,
                          double maxDistance) {
-    if (!finite(p))
+    if (!isFinitePoint(p))
         return nullptr;
     NodePtr best;
     double bestDistance = kInfinity;
@@ -368,9 +359,9 @@ LineEnds resolveLineEnds(const Node& line, const OrderedMap<NodePtr>& nodes) {
     } else if (endNode) {
         resolved.end = projectToOutline(*endNode, stored.start);
     }
-    if (!finite(resolved.start))
+    if (!isFinitePoint(resolved.start))
         resolved.start = stored.start;
-    if (!finite(resolved.end))
+    if (!isFinitePoint(resolved.end))
         resolved.end = stored.end;
     return resolved;
 }
@@ -408,8 +399,8 @@ NodePatch linePatch(const AnchoredLine& line) {
 
 AnchoredLine anchorNewLine(Point s, Point e, const OrderedMap<NodePtr>& nodes,
                            std::span<const NodePtr> candidates) {
-    const bool startUsable = finite(s);
-    const bool endUsable = finite(e);
+    const bool startUsable = isFinitePoint(s);
+    const bool endUsable = isFinitePoint(e);
     if (!startUsable)
         s = endUsable ? e : Point{};
     if (!endUsable)
@@ -438,7 +429,7 @@ AnchoredLine anchorNewLine(Point s, Point e, const OrderedMap<NodePtr>& nodes,
 AnchoredLine dragLineEnd(const Node& line, LineEndpoint which, Point q,
                          const OrderedMap<NodePtr>& nodes, std::span<const NodePtr> candidates) {
     const LineEnds current = resolveLineEnds(line, nodes);
-    if (!finite(q))
+    if (!isFinitePoint(q))
         return {current, line.startAnchor, line.endAnchor};
 
     Node moved = line;

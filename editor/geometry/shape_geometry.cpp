@@ -59,13 +59,13 @@ std::vector<Point> shapeVertices(const Node& node) {
         return regularPolygonPoints(node.x, node.y, width, height, node.sides.value_or(3));
     if (node.type == NodeType::Star)
         return starPoints(node.x, node.y, width, height, node.starPoints.value_or(5),
-                          node.innerRadiusRatio.value_or(0.38));
+                          node.innerRadiusRatio.value_or(kDefaultInnerRadiusRatio));
     return {};
 }
 
 bool pointInPolygon(Point point, std::span<const Point> vertices) {
     constexpr double epsilon = std::numeric_limits<double>::epsilon();
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || vertices.empty())
+    if (!isFinitePoint(point) || vertices.empty())
         return false;
     bool inside = false;
     for (std::size_t i = 0, j = vertices.size() - 1; i < vertices.size(); j = i++) {

@@ -27,7 +27,8 @@ std::vector<Point> regularPolygonPoints(double x, double y, double width, double
 std::vector<Point> starPoints(double x, double y, double width, double height, double points,
                               double ratio);
 // The world outline of a polygon or star node from its box and counts (missing counts fall back
-// to those a loaded file gets: 3 sides; 5 points, ratio 0.38). Empty for other node types.
+// to those a loaded file gets: 3 sides; 5 points, kDefaultInnerRadiusRatio). Empty for other
+// node types.
 std::vector<Point> shapeVertices(const Node& node);
 
 // Even-odd rule. A horizontal edge never divides by zero: the machine epsilon is added to the

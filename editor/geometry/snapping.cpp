@@ -3,13 +3,13 @@
 
 #include "editor/geometry/shape_geometry.h"
 #include "editor/model/bounds.h"
+#include "editor/model/children_index.h"
 #include "editor/model/model.h"
 
 #include <array>
 #include <cmath>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 namespace quorvia {
 namespace {
@@ -51,10 +51,8 @@ double snapThreshold(double zoom) {
 std::unordered_set<std::string> nodesMovingWithSelection(const OrderedMap<NodePtr>& nodes,
                                                          std::span<const std::string> selectedIds) {
     std::unordered_set<std::string> moving(selectedIds.begin(), selectedIds.end());
-    std::unordered_map<std::string_view, std::vector<const Node*>> children;
-    bool indexed = false;
-    std::unordered_set<std::string_view> walked;
-    std::vector<const Node*> stack;
+    std::optional<ChildrenIndex> tree; // built for the first frame or group
+    std::vector<bool> walked;          // children already walked, which ends cycles
 
     for (const auto& id : selectedIds) {
         const NodePtr* found = nodes.find(id);
@@ -63,30 +61,20 @@ std::unordered_set<std::string> nodesMovingWithSelection(const OrderedMap<NodePt
         const Node& root = **found;
         if (root.type != NodeType::Frame && root.type != NodeType::Group)
             continue;
-        if (!indexed) {
-            for (const auto& [childId, node] : nodes) {
-                if (node && node->parentId)
-                    children[*node->parentId].push_back(node.get());
-            }
-            indexed = true;
+        if (!tree) {
+            tree.emplace(nodes, ChildrenIndex::Scope::Stored);
+            walked.assign(tree->size(), false);
         }
-        // Each parent's children are walked at most once, so a parent cycle ends the walk.
-        stack.push_back(&root);
-        while (!stack.empty()) {
-            const Node* parent = stack.back();
-            stack.pop_back();
-            if (!walked.insert(parent->id).second)
-                continue;
-            const auto list = children.find(parent->id);
-            if (list == children.end())
-                continue;
-            for (const Node* child : list->second) {
-                if (child->locked)
-                    continue;
-                moving.insert(child->id);
-                stack.push_back(child);
-            }
-        }
+        tree->walk(
+            tree->parentNamed(root.id),
+            [&](std::uint32_t index) {
+                const Node& child = *tree->node(index);
+                if (child.locked)
+                    return false;
+                moving.insert(child.id);
+                return true;
+            },
+            walked);
     }
     return moving;
 }

@@ -2,6 +2,7 @@
 #include "editor/geometry/transform_math.h"
 
 #include "editor/geometry/vector_path.h"
+#include "editor/model/bounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,30 @@ double roundHalfUp(double value) {
 }
 
 } // namespace
+
+void moveNode(Node& node, double dx, double dy) {
+    node.x += dx;
+    node.y += dy;
+    if (node.type == NodeType::Line) {
+        if (node.x2)
+            *node.x2 += dx;
+        if (node.y2)
+            *node.y2 += dy;
+    }
+}
+
+NodePatch moveNodePatch(const Node& node, double dx, double dy) {
+    NodePatch patch;
+    patch.x.set(node.x + dx);
+    patch.y.set(node.y + dy);
+    if (node.type == NodeType::Line) {
+        if (node.x2)
+            patch.x2.set(*node.x2 + dx);
+        if (node.y2)
+            patch.y2.set(*node.y2 + dy);
+    }
+    return patch;
+}
 
 std::optional<ResizedBox> resizeBox(const Node& node, ResizeHandle handle, const Bounds& start,
                                     Point pointer, bool shift,
@@ -84,8 +109,8 @@ std::optional<ResizedBox> resizeBox(const Node& node, ResizeHandle handle, const
         y += height, height = -height;
     if (shift)
         width = height = std::max(width, height);
-    if (!(width >= kMinResizeSide) || !(height >= kMinResizeSide) || !std::isfinite(x) ||
-        !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
+    if (!(width >= kMinResizeSide) || !(height >= kMinResizeSide) ||
+        !isFiniteBounds({x, y, width, height}))
         return std::nullopt;
     if (node.type != NodeType::Vector)
         return ResizedBox{{x, y, width, height}, std::nullopt};

@@ -28,6 +28,12 @@ inline constexpr double kMinResizeSide = 4;
 // Shift turns rotation in steps of this many degrees.
 inline constexpr double kRotationStepDegrees = 15;
 
+// Moves the node by dx, dy: its position and, for a line, its far end (everything else a node
+// stores is relative to its position).
+void moveNode(Node& node, double dx, double dy);
+// The same move as a patch of the fields it changes.
+NodePatch moveNodePatch(const Node& node, double dx, double dy);
+
 // The eight resize handles, in the order they are drawn and tried for a press.
 enum class ResizeHandle : std::uint8_t { NW, N, NE, E, SE, S, SW, W };
 inline constexpr std::array<ResizeHandle, 8> kResizeHandles{

@@ -4,6 +4,7 @@
 #include "base/number_format.h"
 #include "editor/geometry/point_math.h"
 #include "editor/geometry/shape_geometry.h"
+#include "editor/model/bounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,19 +66,6 @@ double squaredDistanceToControlBox(const Segment& s, Point p) {
 std::span<const VectorPoint> pathOf(const Node& vector) {
     return vector.pathPoints ? std::span<const VectorPoint>(*vector.pathPoints)
                              : std::span<const VectorPoint>();
-}
-
-bool isFinitePoint(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-// A path from an untrusted file may hold NaN or infinite coordinates; such a path has no
-// well-defined outline and is never hit.
-bool isFinitePath(std::span<const VectorPoint> points) {
-    return std::ranges::all_of(points, [](const VectorPoint& p) {
-        return isFinitePoint({p.x, p.y}) && (!p.handleIn || isFinitePoint(*p.handleIn)) &&
-               (!p.handleOut || isFinitePoint(*p.handleOut));
-    });
 }
 
 // Signed crossings of the ray from p towards +x by the straight edge a→b; each edge owns its
@@ -269,6 +257,8 @@ double pathDistance(const Node& vector, Point localPoint) {
 
 bool pathContains(const Node& vector, Point localPoint) {
     const auto points = pathOf(vector);
+    // A path from an untrusted file may hold NaN or infinite coordinates; such a path has no
+    // well-defined outline and is never hit.
     if (!closesWithSegment(points, vector.closed.value_or(false)) || !isFinitePoint(localPoint) ||
         !isFinitePath(points))
         return false;

@@ -34,9 +34,11 @@ std::optional<Bounds> getNodeBounds(const Node& node) {
     return Bounds{node.x, node.y, node.width.value_or(0), node.height.value_or(0)};
 }
 
-bool isFiniteBounds(const Bounds& box) {
-    return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.width) &&
-           std::isfinite(box.height);
+bool isFinitePath(std::span<const VectorPoint> points) {
+    return std::ranges::all_of(points, [](const VectorPoint& p) {
+        return isFinitePoint({p.x, p.y}) && (!p.handleIn || isFinitePoint(*p.handleIn)) &&
+               (!p.handleOut || isFinitePoint(*p.handleOut));
+    });
 }
 
 } // namespace quorvia

@@ -2,10 +2,10 @@
 #include "editor/model/children_index.h"
 
 #include "base/thread_runs.h"
+#include "editor/model/model.h"
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -34,68 +34,6 @@ std::uint64_t hashId(std::string_view id) {
 constexpr std::size_t NodesPerRun = 16384;
 // Nor fewer parents than this to look up in the map.
 constexpr std::size_t ParentsPerRun = 512;
-
-double siblingOrder(const Node& node) {
-    const double order = node.sortOrder.value_or(0);
-    return std::isnan(order) ? 0 : order;
-}
-
-// The distinct parent ids named by the nodes, numbered in order of first mention. Few next to
-// the nodes, so the table stays in cache while every node is looked up in it.
-class ParentTable {
-public:
-    explicit ParentTable(std::size_t expected)
-        : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 16))) {}
-
-    std::uint32_t add(std::string_view id) {
-        std::size_t slot = locate(id, hashId(id));
-        if (slots_[slot].number == ChildrenIndex::npos) {
-            if (ids_.size() * 2 >= slots_.size()) {
-                grow();
-                slot = locate(id, hashId(id));
-            }
-            slots_[slot] = {hashId(id), static_cast<std::uint32_t>(ids_.size())};
-            ids_.emplace_back(id);
-        }
-        return slots_[slot].number;
-    }
-
-    std::uint32_t size() const { return static_cast<std::uint32_t>(ids_.size()); }
-    std::string_view id(std::uint32_t number) const { return ids_[number]; }
-
-private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::uint32_t number = ChildrenIndex::npos;
-    };
-
-    std::size_t locate(std::string_view id, std::uint64_t hash) const {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t slot = hash & mask;
-        while (slots_[slot].number != ChildrenIndex::npos &&
-               (slots_[slot].hash != hash || ids_[slots_[slot].number] != id))
-            slot = (slot + 1) & mask;
-        return slot;
-    }
-
-    void grow() {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.size() * 2, Slot{});
-        const std::size_t mask = slots_.size() - 1;
-        for (const Slot& s : old) {
-            if (s.number == ChildrenIndex::npos)
-                continue;
-            std::size_t slot = s.hash & mask;
-            while (slots_[slot].number != ChildrenIndex::npos)
-                slot = (slot + 1) & mask;
-            slots_[slot] = s;
-        }
-    }
-
-    std::vector<Slot> slots_;
-    // Own copies: comparing against the naming node's text would fetch that node again.
-    std::vector<std::string> ids_;
-};
 
 // Map entries (by the address of their value) → parent number. Addresses hash without reading
 // the entry, so probing it for every node costs no trip to the node's key.
@@ -137,7 +75,67 @@ private:
 
 } // namespace
 
-ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
+// The distinct parent ids named by the nodes, numbered in order of first mention. Few next to
+// the nodes, so the table stays in cache while every node is looked up in it.
+class ChildrenIndex::ParentTable {
+public:
+    explicit ParentTable(std::size_t expected)
+        : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 16))) {}
+
+    std::uint32_t add(std::string_view id) {
+        std::size_t slot = locate(id, hashId(id));
+        if (slots_[slot].number == ChildrenIndex::npos) {
+            if (ids_.size() * 2 >= slots_.size()) {
+                grow();
+                slot = locate(id, hashId(id));
+            }
+            slots_[slot] = {hashId(id), static_cast<std::uint32_t>(ids_.size())};
+            ids_.emplace_back(id);
+        }
+        return slots_[slot].number;
+    }
+
+    // The number of `id`, or npos when no node names it.
+    std::uint32_t find(std::string_view id) const { return slots_[locate(id, hashId(id))].number; }
+
+    std::uint32_t size() const { return static_cast<std::uint32_t>(ids_.size()); }
+    std::string_view id(std::uint32_t number) const { return ids_[number]; }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t number = ChildrenIndex::npos;
+    };
+
+    std::size_t locate(std::string_view id, std::uint64_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = hash & mask;
+        while (slots_[slot].number != ChildrenIndex::npos &&
+               (slots_[slot].hash != hash || ids_[slots_[slot].number] != id))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.number == ChildrenIndex::npos)
+                continue;
+            std::size_t slot = s.hash & mask;
+            while (slots_[slot].number != ChildrenIndex::npos)
+                slot = (slot + 1) & mask;
+            slots_[slot] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    // Own copies: comparing against the naming node's text would fetch that node again.
+    std::vector<std::string> ids_;
+};
+
+ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes, Scope scope) {
     entries_.reserve(nodes.size());
     for (const auto& entry : nodes)
         entries_.push_back(&entry);
@@ -150,9 +148,11 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
     std::vector<ParentTable> tables;
     tables.reserve(runs);
     for (std::size_t run = 0; run < runs; ++run)
-        tables.emplace_back(1024);
+        tables.emplace_back(
+            std::min<std::size_t>(1024, runStart(n, runs, run + 1) - runStart(n, runs, run)));
+    const bool visibleOnly = scope == Scope::Visible;
     std::vector<std::uint32_t> parentOf(n, npos);
-    std::vector<double> order(n, 0);
+    std::vector<double> order(visibleOnly ? n : 0, 0);
     runOnThreads(runs, [&](std::size_t run) {
         constexpr std::uint32_t Ahead = 8;
         std::string_view lastParent;
@@ -170,7 +170,9 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
                 __builtin_prefetch(ahead + 128);
             }
             const Node* node = entries_[i]->second.get();
-            if (!node || !node->visible || node->type == NodeType::Page || !node->parentId)
+            if (!node || !node->parentId)
+                continue;
+            if (visibleOnly && (!node->visible || node->type == NodeType::Page))
                 continue;
             // Siblings mostly come together, so the last parent is tried before the table.
             if (lastNumber == npos || *node->parentId != lastParent) {
@@ -178,7 +180,8 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
                 lastNumber = tables[run].add(lastParent);
             }
             parentOf[i] = lastNumber;
-            order[i] = siblingOrder(*node);
+            if (visibleOnly)
+                order[i] = siblingOrder(*node);
         }
     });
     // One numbering for all: the later runs' parents join the first run's table in the order
@@ -198,7 +201,8 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
     // Which node each named parent is. Looked up by id in the map for the few named parents,
     // then matched by entry address, so the many node keys are never read.
     numberOf_.assign(n, npos);
-    std::vector<std::uint32_t> nodeOfParent(parents.size(), npos);
+    std::vector<std::uint32_t>& nodeOfParent = nodeOfParent_;
+    nodeOfParent.assign(parents.size(), npos);
     EntryTable named(parents.size());
     {
         // Each lookup is a chain of misses, so the few lookups are shared out too.
@@ -246,13 +250,18 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes) {
 
     // Sort only where sortOrder disagrees with document order.
     const auto byOrder = [&](std::uint32_t a, std::uint32_t b) { return order[a] < order[b]; };
-    for (std::size_t k = 0; k < p; ++k) {
+    for (std::size_t k = 0; visibleOnly && k < p; ++k) {
         const auto begin = childList_.begin() + childStart_[k];
         const auto end = childList_.begin() + childStart_[k + 1];
         if (!std::is_sorted(begin, end, byOrder))
             std::stable_sort(begin, end, byOrder);
     }
+    parents_ = std::make_unique<ParentTable>(std::move(parents));
 }
+
+ChildrenIndex::~ChildrenIndex() = default;
+ChildrenIndex::ChildrenIndex(ChildrenIndex&&) noexcept = default;
+ChildrenIndex& ChildrenIndex::operator=(ChildrenIndex&&) noexcept = default;
 
 std::span<const std::uint32_t> ChildrenIndex::children(std::uint32_t parent) const {
     const std::uint32_t number = numberOf_[parent];
@@ -273,6 +282,11 @@ std::uint32_t ChildrenIndex::pageOrFirst(std::string_view pageId) const {
             first = i;
     }
     return first;
+}
+
+std::uint32_t ChildrenIndex::parentNamed(std::string_view id) const {
+    const std::uint32_t number = parents_ ? parents_->find(id) : npos;
+    return number == npos ? npos : nodeOfParent_[number];
 }
 
 } // namespace quorvia

@@ -22,11 +22,6 @@ IdSource& idSource() {
     return source;
 }
 
-double sortKey(const Node& node) {
-    const double order = node.sortOrder.value_or(0);
-    return std::isnan(order) ? 0 : order;
-}
-
 } // namespace
 
 std::string makeId(std::string_view prefix) {
@@ -101,12 +96,27 @@ std::string newNodeName(std::string_view label, std::size_t existing) {
     return name;
 }
 
+void sortSiblings(std::vector<NodePtr>& nodes) {
+    std::ranges::stable_sort(nodes, {}, [](const NodePtr& node) { return siblingOrder(*node); });
+}
+
+std::vector<NodePtr> childrenInOrder(const OrderedMap<NodePtr>& nodes,
+                                     std::optional<std::string_view> parentId) {
+    std::vector<NodePtr> children;
+    for (const auto& [id, node] : nodes) {
+        if (node && node->type != NodeType::Page && node->parentId == parentId)
+            children.push_back(node);
+    }
+    sortSiblings(children);
+    return children;
+}
+
 double nextSortOrder(const OrderedMap<NodePtr>& nodes, std::optional<std::string_view> parentId) {
     std::optional<double> highest;
     for (const auto& [id, node] : nodes) {
         if (!node || node->parentId != parentId)
             continue;
-        const double order = sortKey(*node);
+        const double order = siblingOrder(*node);
         highest = highest ? std::max(*highest, order) : order;
     }
     return highest ? *highest + 1 : 0;
@@ -131,9 +141,9 @@ std::string resolveActivePageId(const OrderedMap<NodePtr>& nodes,
     for (const auto& [id, node] : nodes) {
         if (!node || node->type != NodeType::Page)
             continue;
-        if (!first || sortKey(*node) < lowest) {
+        if (!first || siblingOrder(*node) < lowest) {
             first = &id;
-            lowest = sortKey(*node);
+            lowest = siblingOrder(*node);
         }
     }
     return first ? *first : std::string("page-1");

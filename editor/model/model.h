@@ -6,6 +6,7 @@
 #include "editor/model/node.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,18 @@ std::size_t countNodesOfType(const OrderedMap<NodePtr>& nodes, NodeType type);
 // so newNodeName("Rectangle", 2) is "Rectangle 3".
 std::string newNodeName(std::string_view label, std::size_t existing);
 
+// A node's key among its siblings: its sortOrder, a missing or NaN one counting 0. Siblings are
+// listed by this key, ascending, ties in document order.
+inline double siblingOrder(const Node& node) {
+    const double order = node.sortOrder.value_or(0);
+    return std::isnan(order) ? 0 : order;
+}
+// Puts the nodes in sibling order; ties keep their order.
+void sortSiblings(std::vector<NodePtr>& nodes);
+// The nodes other than pages under `parentId` (null: those without a parent), in sibling order.
+std::vector<NodePtr> childrenInOrder(const OrderedMap<NodePtr>& nodes,
+                                     std::optional<std::string_view> parentId);
+
 // The sortOrder that puts a new child in front of the parent's other children: the highest
 // sortOrder among them plus 1 (a missing one counts 0), or 0 when there are none. A null
 // parent means the pages.
@@ -46,6 +59,10 @@ double estimateTextWidth(std::string_view text, double fontSize);
 // order); else "page-1".
 std::string resolveActivePageId(const OrderedMap<NodePtr>& nodes,
                                 std::optional<std::string_view> wanted = std::nullopt);
+
+// The inner radius of a star as a share of its outer one, for a new star and for one that has
+// none.
+inline constexpr double kDefaultInnerRadiusRatio = 0.38;
 
 // The font families offered for text, in menu order.
 inline constexpr std::array<std::string_view, 4> fontFamilies{

@@ -3,6 +3,7 @@
 
 #include "base/number_format.h"
 #include "editor/model/node_pool.h"
+#include "editor/model/record_fields.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <rapidjson/reader.h>
 #include <simdjson.h>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -59,19 +61,55 @@ bool readValue(element value, bool& out) {
     return value.get_bool().get(out) == simdjson::SUCCESS;
 }
 
-bool readValue(element value, Point& out) {
-    if (!value.is_object())
+template <HasRecordFields Record> bool readValue(element value, Record& out);
+bool readValue(element value, OrderedMap<NodePtr>& out);
+bool readValue(element value, FillGradient& out);
+bool readValue(element value, std::vector<VectorPoint>& out);
+bool readValue(element value, Overrides& out);
+
+// A member holding the wrong JSON type keeps what it had; an optional one is emptied instead.
+template <class T> void readMember(element value, T& member) {
+    readValue(value, member);
+}
+template <class T> void readMember(element value, std::optional<T>& member) {
+    T read{};
+    if (readValue(value, read)) {
+        member = std::move(read);
+    } else {
+        member.reset();
+    }
+}
+
+// The members of a JSON object into a default record, through the record's field table;
+// unknown keys are ignored.
+template <HasRecordFields Record>
+void readFieldsInto(simdjson::dom::object object, Record& record) {
+    for (const auto member : object) {
+        std::apply(
+            [&](const auto&... field) {
+                (void)((field.key == member.key &&
+                        (readMember(member.value, record.*field.member), true)) ||
+                       ...);
+            },
+            RecordFields<Record>::list);
+    }
+}
+
+template <HasRecordFields Record> bool readValue(element value, Record& out) {
+    simdjson::dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS)
         return false;
-    Point point;
-    forEachMember(value, [&](std::string_view key, element member) {
-        if (key == "x") {
-            readValue(member, point.x);
-        } else if (key == "y") {
-            readValue(member, point.y);
-        }
-    });
-    out = point;
+    Record record;
+    readFieldsInto(object, record);
+    out = std::move(record);
     return true;
+}
+
+template <HasRecordFields Record> std::optional<Record> readRecord(element value) {
+    Record record;
+    if (!readValue(value, record))
+        return std::nullopt;
+    return record;
 }
 
 // An empty object means no gradient.
@@ -80,55 +118,8 @@ bool readValue(element value, FillGradient& out) {
     if (value.get_object().get(object) != simdjson::SUCCESS || object.size() == 0)
         return false;
     FillGradient gradient;
-    for (const auto member : object) {
-        if (member.key == "start") {
-            readValue(member.value, gradient.start);
-        } else if (member.key == "end") {
-            readValue(member.value, gradient.end);
-        } else if (member.key == "angle") {
-            readValue(member.value, gradient.angle);
-        }
-    }
+    readFieldsInto(object, gradient);
     out = std::move(gradient);
-    return true;
-}
-
-bool readValue(element value, DropShadow& out) {
-    if (!value.is_object())
-        return false;
-    DropShadow shadow;
-    forEachMember(value, [&](std::string_view key, element member) {
-        if (key == "enabled") {
-            readValue(member, shadow.enabled);
-        } else if (key == "offsetX") {
-            readValue(member, shadow.offsetX);
-        } else if (key == "offsetY") {
-            readValue(member, shadow.offsetY);
-        } else if (key == "blur") {
-            readValue(member, shadow.blur);
-        } else if (key == "color") {
-            readValue(member, shadow.color);
-        }
-    });
-    out = std::move(shadow);
-    return true;
-}
-
-bool readValue(element value, Effects& out) {
-    if (!value.is_object())
-        return false;
-    Effects effects;
-    forEachMember(value, [&](std::string_view key, element member) {
-        if (key != "dropShadow")
-            return;
-        DropShadow shadow;
-        if (readValue(member, shadow)) {
-            effects.dropShadow = std::move(shadow);
-        } else {
-            effects.dropShadow.reset();
-        }
-    });
-    out = std::move(effects);
     return true;
 }
 
@@ -139,27 +130,18 @@ bool readValue(element value, std::vector<VectorPoint>& out) {
         return false;
     std::vector<VectorPoint> points;
     for (const element item : array) {
-        if (!item.is_object())
+        simdjson::dom::object object;
+        if (item.get_object().get(object) != simdjson::SUCCESS)
             continue;
-        VectorPoint point;
-        forEachMember(item, [&](std::string_view key, element member) {
-            if (key == "x") {
-                readValue(member, point.x);
-            } else if (key == "y") {
-                readValue(member, point.y);
-            } else if (key == "handleIn" || key == "handleOut") {
-                auto& handle = key == "handleIn" ? point.handleIn : point.handleOut;
-                Point p;
-                if (readValue(member, p)) {
-                    handle = p;
-                } else {
-                    handle.reset();
-                }
-            }
-        });
-        points.push_back(std::move(point));
+        readFieldsInto(object, points.emplace_back());
     }
     out = std::move(points);
+    return true;
+}
+
+// Whatever the value, the map of the nodes it holds (empty for anything but an object).
+bool readValue(element value, OrderedMap<NodePtr>& out) {
+    out = readNodeMap(value);
     return true;
 }
 
@@ -206,12 +188,7 @@ template <class Field> void readNodeField(element value, Node& node) {
         if (!readValue(value, member))
             member = Field::of(defaultNode());
     } else {
-        T read{};
-        if (readValue(value, read)) {
-            member = std::move(read);
-        } else {
-            member.reset();
-        }
+        readMember(value, member);
     }
 }
 
@@ -451,61 +428,36 @@ template <class Writer> void writeValue(Writer& writer, double number) {
 template <class Writer> void writeValue(Writer& writer, bool flag) {
     writer.Bool(flag);
 }
-template <class Writer> void writeValue(Writer& writer, const Point& point) {
+template <class Writer> void writeValue(Writer& writer, const OrderedMap<NodePtr>& nodes) {
+    writeNodeMap(writer, nodes);
+}
+template <class Writer, HasRecordFields Record>
+void writeValue(Writer& writer, const Record& record);
+
+template <class Writer, class T>
+void writeMember(Writer& writer, std::string_view key, const T& member) {
+    writeKey(writer, key);
+    writeValue(writer, member);
+}
+template <class Writer, class T>
+void writeMember(Writer& writer, std::string_view key, const std::optional<T>& member) {
+    if (member)
+        writeMember(writer, key, *member);
+}
+
+// A record as an object, its fields in table order.
+template <class Writer, HasRecordFields Record>
+void writeValue(Writer& writer, const Record& record) {
     writer.StartObject();
-    writeKey(writer, "x");
-    writeNumber(writer, point.x);
-    writeKey(writer, "y");
-    writeNumber(writer, point.y);
+    forEachRecordField<Record>(
+        [&](const auto& field) { writeMember(writer, field.key, record.*field.member); });
     writer.EndObject();
 }
-template <class Writer> void writeValue(Writer& writer, const FillGradient& gradient) {
-    writer.StartObject();
-    writeKey(writer, "start");
-    writeString(writer, gradient.start);
-    writeKey(writer, "end");
-    writeString(writer, gradient.end);
-    writeKey(writer, "angle");
-    writeNumber(writer, gradient.angle);
-    writer.EndObject();
-}
-template <class Writer> void writeValue(Writer& writer, const Effects& effects) {
-    writer.StartObject();
-    if (const auto& shadow = effects.dropShadow) {
-        writeKey(writer, "dropShadow");
-        writer.StartObject();
-        writeKey(writer, "enabled");
-        writer.Bool(shadow->enabled);
-        writeKey(writer, "offsetX");
-        writeNumber(writer, shadow->offsetX);
-        writeKey(writer, "offsetY");
-        writeNumber(writer, shadow->offsetY);
-        writeKey(writer, "blur");
-        writeNumber(writer, shadow->blur);
-        writeKey(writer, "color");
-        writeString(writer, shadow->color);
-        writer.EndObject();
-    }
-    writer.EndObject();
-}
+
 template <class Writer> void writeValue(Writer& writer, const std::vector<VectorPoint>& points) {
     writer.StartArray();
-    for (const auto& point : points) {
-        writer.StartObject();
-        writeKey(writer, "x");
-        writeNumber(writer, point.x);
-        writeKey(writer, "y");
-        writeNumber(writer, point.y);
-        if (point.handleIn) {
-            writeKey(writer, "handleIn");
-            writeValue(writer, *point.handleIn);
-        }
-        if (point.handleOut) {
-            writeKey(writer, "handleOut");
-            writeValue(writer, *point.handleOut);
-        }
-        writer.EndObject();
-    }
+    for (const auto& point : points)
+        writeValue(writer, point);
     writer.EndArray();
 }
 template <class Writer> void writeValue(Writer& writer, const Overrides& overrides) {
@@ -609,83 +561,19 @@ std::optional<NodePatch> readNodePatch(element value) {
 }
 
 std::optional<ColorStyle> readColorStyle(element value) {
-    if (!value.is_object())
-        return std::nullopt;
-    ColorStyle style;
-    forEachMember(value, [&](std::string_view key, element member) {
-        if (key == "id") {
-            readValue(member, style.id);
-        } else if (key == "name") {
-            readValue(member, style.name);
-        } else if (key == "color") {
-            readValue(member, style.color);
-        }
-    });
-    return style;
+    return readRecord<ColorStyle>(value);
 }
 
 std::optional<TextStyle> readTextStyle(element value) {
-    if (!value.is_object())
-        return std::nullopt;
-    TextStyle style;
-    forEachMember(value, [&](std::string_view key, element member) {
-        if (key == "id") {
-            readValue(member, style.id);
-        } else if (key == "name") {
-            readValue(member, style.name);
-        } else if (key == "fontFamily") {
-            readValue(member, style.fontFamily);
-        } else if (key == "fontSize") {
-            readValue(member, style.fontSize);
-        } else if (key == "fontWeight") {
-            readValue(member, style.fontWeight);
-        } else if (key == "lineHeight") {
-            readValue(member, style.lineHeight);
-        } else if (key == "textAlign") {
-            readValue(member, style.textAlign);
-        } else if (key == "fill") {
-            readValue(member, style.fill);
-        }
-    });
-    return style;
+    return readRecord<TextStyle>(value);
 }
 
 std::optional<Camera> readCamera(element value) {
-    if (!value.is_object())
-        return std::nullopt;
-    Camera camera;
-    forEachMember(value, [&](std::string_view key, element member) {
-        if (key == "x") {
-            readValue(member, camera.x);
-        } else if (key == "y") {
-            readValue(member, camera.y);
-        } else if (key == "zoom") {
-            readValue(member, camera.zoom);
-        }
-    });
-    return camera;
+    return readRecord<Camera>(value);
 }
 
 std::optional<Component> readComponent(element value) {
-    if (!value.is_object())
-        return std::nullopt;
-    Component component;
-    forEachMember(value, [&](std::string_view key, element member) {
-        if (key == "id") {
-            readValue(member, component.id);
-        } else if (key == "name") {
-            readValue(member, component.name);
-        } else if (key == "rootNodeId") {
-            readValue(member, component.rootNodeId);
-        } else if (key == "width") {
-            readValue(member, component.width);
-        } else if (key == "height") {
-            readValue(member, component.height);
-        } else if (key == "nodes") {
-            component.nodes = readNodeMap(member);
-        }
-    });
-    return component;
+    return readRecord<Component>(value);
 }
 
 OrderedMap<NodePtr> readNodeMap(element value) {
@@ -760,63 +648,19 @@ template <class Writer> void writeNodePatch(Writer& writer, const NodePatch& pat
 }
 
 template <class Writer> void writeColorStyle(Writer& writer, const ColorStyle& style) {
-    writer.StartObject();
-    writeKey(writer, "id");
-    writeString(writer, style.id);
-    writeKey(writer, "name");
-    writeString(writer, style.name);
-    writeKey(writer, "color");
-    writeString(writer, style.color);
-    writer.EndObject();
+    writeValue(writer, style);
 }
 
 template <class Writer> void writeTextStyle(Writer& writer, const TextStyle& style) {
-    writer.StartObject();
-    writeKey(writer, "id");
-    writeString(writer, style.id);
-    writeKey(writer, "name");
-    writeString(writer, style.name);
-    writeKey(writer, "fontFamily");
-    writeString(writer, style.fontFamily);
-    writeKey(writer, "fontSize");
-    writeNumber(writer, style.fontSize);
-    writeKey(writer, "fontWeight");
-    writeNumber(writer, style.fontWeight);
-    writeKey(writer, "lineHeight");
-    writeNumber(writer, style.lineHeight);
-    writeKey(writer, "textAlign");
-    writeString(writer, style.textAlign);
-    writeKey(writer, "fill");
-    writeString(writer, style.fill);
-    writer.EndObject();
+    writeValue(writer, style);
 }
 
 template <class Writer> void writeCamera(Writer& writer, const Camera& camera) {
-    writer.StartObject();
-    writeKey(writer, "x");
-    writeNumber(writer, camera.x);
-    writeKey(writer, "y");
-    writeNumber(writer, camera.y);
-    writeKey(writer, "zoom");
-    writeNumber(writer, camera.zoom);
-    writer.EndObject();
+    writeValue(writer, camera);
 }
 
 template <class Writer> void writeComponent(Writer& writer, const Component& component) {
-    writer.StartObject();
-    writeKey(writer, "id");
-    writeString(writer, component.id);
-    writeKey(writer, "name");
-    writeString(writer, component.name);
-    writeKey(writer, "rootNodeId");
-    writeString(writer, component.rootNodeId);
-    writeKey(writer, "width");
-    writeNumber(writer, component.width);
-    writeKey(writer, "height");
-    writeNumber(writer, component.height);
-    writeKey(writer, "nodes");
-    writeNodeMap(writer, component.nodes);
-    writer.EndObject();
+    writeValue(writer, component);
 }
 
 template <class Writer> void writeNodeMap(Writer& writer, const OrderedMap<NodePtr>& nodes) {

@@ -184,7 +184,7 @@ NodeReach nodeReach(const Node& node) {
         const double width = node.strokeWidth.value_or(1);
         const bool markers = parseMarkerKind(node.startEndpoint) != MarkerKind::None ||
                              parseMarkerKind(node.endEndpoint) != MarkerKind::None;
-        const MarkerSize marker = markerSize(std::isfinite(width) ? width : 0);
+        const MarkerSize marker = markerSize(finiteOr(width, 0));
         const double half = std::isfinite(width) ? std::fabs(width) / 2 : 0;
         e.grow(half + (markers ? std::max({marker.length, marker.width / 2, marker.radius}) : 0));
         break;

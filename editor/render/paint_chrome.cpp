@@ -45,15 +45,6 @@ QPointF qt(Point p) {
     return {p.x, p.y};
 }
 
-bool finite(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-bool finiteBox(const Bounds& b) {
-    return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.width) &&
-           std::isfinite(b.height);
-}
-
 // A pen whose dashes are `on` and `off` long in the same units as `width` (Qt counts dashes in
 // pen widths).
 QPen dashedPen(const QColor& colour, double width, double dash, Qt::PenCapStyle cap = Qt::FlatCap,
@@ -248,7 +239,7 @@ void paintDraft(QPainter& painter, const DraftShape& draft) {
         const Point start{draft.x, draft.y};
         const Point end{draft.x2.value_or(draft.x + draft.width),
                         draft.y2.value_or(draft.y + draft.height)};
-        if (!finite(start) || !finite(end))
+        if (!isFinitePoint(start) || !isFinitePoint(end))
             return;
         QPainterPath path(qt(start));
         path.lineTo(qt(end));
@@ -256,7 +247,7 @@ void paintDraft(QPainter& painter, const DraftShape& draft) {
         return;
     }
     const Bounds box = normalizedBox({draft.x, draft.y, draft.width, draft.height});
-    if (!finiteBox(box))
+    if (!isFiniteBounds(box))
         return;
     QPainterPath path;
     switch (draft.kind) {
@@ -270,7 +261,8 @@ void paintDraft(QPainter& painter, const DraftShape& draft) {
         path = polygonPath(regularPolygonPoints(box.x, box.y, box.width, box.height, 6));
         break;
     case ShapeKind::Star:
-        path = polygonPath(starPoints(box.x, box.y, box.width, box.height, 5, 0.38));
+        path = polygonPath(
+            starPoints(box.x, box.y, box.width, box.height, 5, kDefaultInnerRadiusRatio));
         break;
     case ShapeKind::Frame:
     case ShapeKind::Rectangle:
@@ -286,7 +278,7 @@ void paintPenPreview(QPainter& painter, const PenPreview& pen) {
         return;
     const QPen stroke = dashedPen(kBlue, 2, kDash, Qt::RoundCap, Qt::RoundJoin);
     QPainterPath path = vectorPath(pen.points, false);
-    if (finite(pen.pointer))
+    if (isFinitePoint(pen.pointer))
         path.lineTo(qt(pen.pointer));
     painter.strokePath(path, stroke);
     for (const VectorPoint& point : pen.points) {
@@ -309,7 +301,7 @@ void paintPenPreview(QPainter& painter, const PenPreview& pen) {
 
 void paintMarquee(QPainter& painter, const Bounds& marquee) {
     const Bounds box = normalizedBox(marquee);
-    if (!finiteBox(box))
+    if (!isFiniteBounds(box))
         return;
     QPainterPath path;
     path.addRect(QRectF(box.x, box.y, box.width, box.height));
@@ -340,10 +332,10 @@ void paintSelectionOutline(QPainter& painter, const Node& node, double zoom) {
     const double pixel = 1 / zoom;
     if (node.type == NodeType::Line) {
         const LineEnds ends = storedLineEnds(node);
-        if (!finite(ends.start) || !finite(ends.end))
+        if (!isFinitePoint(ends.start) || !isFinitePoint(ends.end))
             return;
         const double stroke = node.strokeWidth.value_or(0);
-        const double width = std::max((std::isfinite(stroke) ? stroke : 0) + 2 * pixel, pixel);
+        const double width = std::max(finiteOr(stroke, 0) + 2 * pixel, pixel);
         painter.strokePath(linePath(node),
                            QPen(QBrush(kBlue), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         for (const Point end : {ends.start, ends.end})
@@ -352,7 +344,7 @@ void paintSelectionOutline(QPainter& painter, const Node& node, double zoom) {
         return;
     }
     const auto bounds = getNodeBounds(node);
-    if (!bounds || !finiteBox(*bounds) || !std::isfinite(node.rotation))
+    if (!bounds || !isFiniteBounds(*bounds) || !std::isfinite(node.rotation))
         return;
     const QPointF centre(bounds->x + bounds->width / 2, bounds->y + bounds->height / 2);
     const QTransform saved = painter.worldTransform();

@@ -28,11 +28,6 @@ constexpr std::string_view kTitleFamily = "Inter, -apple-system, BlinkMacSystemF
 // default).
 constexpr double kMiterLimit = 5;
 
-bool finiteBox(const Bounds& b) {
-    return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.width) &&
-           std::isfinite(b.height);
-}
-
 QRectF rectOf(const Bounds& b) {
     return {b.x, b.y, b.width, b.height};
 }
@@ -185,20 +180,10 @@ bool isNoFill(const std::optional<std::string>& fill) {
     return !fill || *fill == "none" || *fill == "transparent";
 }
 
-bool finitePoints(const std::vector<VectorPoint>& points) {
-    const auto finite = [](const std::optional<Point>& p) {
-        return !p || (std::isfinite(p->x) && std::isfinite(p->y));
-    };
-    return std::ranges::all_of(points, [&](const VectorPoint& p) {
-        return std::isfinite(p.x) && std::isfinite(p.y) && finite(p.handleIn) &&
-               finite(p.handleOut);
-    });
-}
-
 void paintVector(QPainter& painter, const Node& node, const Bounds& box,
                  const NodePaintContext& context) {
     const QRectF& limit = context.limit;
-    if (!node.pathPoints || node.pathPoints->empty() || !finitePoints(*node.pathPoints))
+    if (!node.pathPoints || node.pathPoints->empty() || !isFinitePath(*node.pathPoints))
         return;
     const bool closed = node.closed.value_or(false);
     const QPainterPath path = vectorPath(*node.pathPoints, closed);
@@ -360,7 +345,7 @@ void paintNode(QPainter& painter, const Node& node, NodePaintContext& context) {
     if (node.type == NodeType::Page || node.type == NodeType::Group)
         return;
     const auto bounds = getNodeBounds(node);
-    if (!bounds || !finiteBox(*bounds) || !std::isfinite(node.rotation))
+    if (!bounds || !isFiniteBounds(*bounds) || !std::isfinite(node.rotation))
         return;
     const double opacity = std::isfinite(node.opacity) ? std::clamp(node.opacity, 0.0, 1.0) : 1.0;
     if (opacity == 0)
@@ -418,7 +403,7 @@ OpaqueAreas opaqueAreas(const Node& node) {
     if (!shape || node.rotation != 0 || node.opacity < 1)
         return areas;
     const auto bounds = getNodeBounds(node);
-    if (!bounds || !finiteBox(*bounds))
+    if (!bounds || !isFiniteBounds(*bounds))
         return areas;
     const auto brush = fillBrush(node, *bounds);
     if (!brush || !brush->isOpaque())

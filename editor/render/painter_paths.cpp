@@ -3,6 +3,7 @@
 
 #include "editor/geometry/lines.h"
 #include "editor/geometry/vector_path.h"
+#include "editor/model/bounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +44,7 @@ Bounds normalizedBox(const Bounds& box) {
 
 double clampedCornerRadius(const Bounds& box, double cornerRadius) {
     const Bounds b = normalizedBox(box);
-    return std::max(0.0, std::min({std::isfinite(cornerRadius) ? cornerRadius : 0.0, b.width / 2,
-                                   b.height / 2}));
+    return std::max(0.0, std::min({finiteOr(cornerRadius, 0), b.width / 2, b.height / 2}));
 }
 
 QPainterPath roundedRectPath(const Bounds& rawBox, double cornerRadius) {

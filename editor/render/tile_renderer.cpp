@@ -346,134 +346,195 @@ bool TileRenderer::paintDirectly(QImage& surface, const Camera& camera, double r
 void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double ratio,
                                   bool pixelGrid) {
     report_ = {};
-    const double usedRatio = std::isfinite(ratio) && ratio > 0 ? ratio : 1;
+    const FrameRequest frame{surface, camera, std::isfinite(ratio) && ratio > 0 ? ratio : 1,
+                             pixelGrid};
     current_ =
-        tiledView(camera.x, camera.y, camera.zoom, usedRatio, surface.width(), surface.height());
+        tiledView(camera.x, camera.y, camera.zoom, frame.ratio, surface.width(), surface.height());
     if (current_)
         current_->setting.pixelGrid = pixelGrid;
     if (!current_ || !scene_) {
-        // A view that cannot be tiled is drawn as a whole, from scratch.
-        const RenderInputs inputs = wholeView(surface, camera, usedRatio);
-        QPainter painter(&surface);
-        renderNodeLayer(painter, inputs);
-        if (pixelGrid)
-            renderPixelGrid(painter, inputs);
+        paintUntiled(frame);
         return;
     }
     const TiledView& view = *current_;
-    const TileSetting& setting = view.setting;
     report_.tiled = true;
     // Background work for another setting, or far from the view now, is no longer wanted.
-    dropQueuedOutside(setting, view.visible.grown(1));
+    dropQueuedOutside(view.setting, view.visible.grown(1));
+    const TileNeeds needs = tileNeeds(view);
+    switch (chooseStrategy(frame, view, needs)) {
+    case TiledStrategy::Preview:
+        showPreview(frame, view, needs);
+        break;
+    case TiledStrategy::DirectAgain:
+        showDirectAgain(frame, view.setting, needs.missing);
+        return;
+    case TiledStrategy::Direct:
+        if (paintNewViewDirectly(frame, view.setting, needs.missing))
+            break;
+        // The surface could not be shared out into bands: its tiles are drawn instead.
+        [[fallthrough]];
+    case TiledStrategy::DrawNow:
+        drawNow(view, needs);
+        break;
+    }
+    report_.tilesRepaired = static_cast<int>(needs.repairs.size());
+    showTiles(surface, view);
+}
 
-    std::vector<TileIndex> missing;
-    std::size_t visibleTiles = 0;
+TileRenderer::TileNeeds TileRenderer::tileNeeds(const TiledView& view) const {
+    TileNeeds needs;
     view.visible.forEach([&](TileIndex tile) {
-        ++visibleTiles;
-        if (!cache_.contains(setting, tile))
-            missing.push_back(tile);
+        ++needs.visibleTiles;
+        if (!cache_.contains(view.setting, tile))
+            needs.missing.push_back(tile);
     });
     // Tiles on show that a change made stale in part are repaired now, all at once: their
     // parts are small, and drawing them is cheap.
-    std::vector<std::shared_ptr<Job>> repairs;
     view.visible.forEach([&](TileIndex tile) {
-        if (const auto stale = cache_.stalePart(setting, tile)) {
-            auto job = newJob(setting, {tile.column, tile.row, tile.column, tile.row});
+        if (const auto stale = cache_.stalePart(view.setting, tile)) {
+            auto job = newJob(view.setting, {tile.column, tile.row, tile.column, tile.row});
             job->stale = *stale;
-            repairs.push_back(std::move(job));
+            needs.repairs.push_back(std::move(job));
         }
     });
-    const bool previewAvailable = shown_ && *shown_ != setting && cache_.holds(*shown_);
+    return needs;
+}
 
-    if (!missing.empty() && previewAvailable) {
-        runRepairs(repairs);
-        // The zoom or ratio changed: the old tiles, scaled, stand in until the new ones come.
-        drawPreview(surface, view);
-        report_.preview = true;
-        queueInView(setting, missing);
-        report_.tilesQueued = static_cast<int>(missing.size());
-    } else if (!missing.empty() && direct_ &&
-               direct_->shows(surface.size(), camera, usedRatio, pixelGrid)) {
-        // Drawn whole a moment ago and nothing changed since (a change of scene or picture
-        // forgets it): shown again while the tiles are still on their way, instead of waiting
-        // for them or drawing the view once more.
-        QPainter painter(&surface);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, direct_->picture);
-        queueInView(setting, missing);
-        report_.directAgain = true;
-        report_.tilesQueued = static_cast<int>(inFlight_.size());
+TileRenderer::TiledStrategy TileRenderer::chooseStrategy(const FrameRequest& frame,
+                                                         const TiledView& view,
+                                                         const TileNeeds& needs) const {
+    const bool missing = !needs.missing.empty();
+    if (missing && shown_ && *shown_ != view.setting && cache_.holds(*shown_))
+        return TiledStrategy::Preview;
+    if (missing && direct_ &&
+        direct_->shows(frame.surface.size(), frame.camera, frame.ratio, frame.pixelGrid))
+        return TiledStrategy::DirectAgain;
+    if (newViewsDirect_ && needs.missing.size() == needs.visibleTiles)
+        return TiledStrategy::Direct;
+    return TiledStrategy::DrawNow;
+}
+
+void TileRenderer::paintUntiled(const FrameRequest& frame) const {
+    // A view that cannot be tiled is drawn as a whole, from scratch.
+    const RenderInputs inputs = wholeView(frame.surface, frame.camera, frame.ratio);
+    QPainter painter(&frame.surface);
+    renderNodeLayer(painter, inputs);
+    if (frame.pixelGrid)
+        renderPixelGrid(painter, inputs);
+}
+
+void TileRenderer::showPreview(const FrameRequest& frame, const TiledView& view,
+                               const TileNeeds& needs) {
+    runRepairs(needs.repairs);
+    // The zoom or ratio changed: the old tiles, scaled, stand in until the new ones come.
+    drawPreview(frame.surface, view);
+    report_.preview = true;
+    queueInView(view.setting, needs.missing);
+}
+
+void TileRenderer::showDirectAgain(const FrameRequest& frame, const TileSetting& setting,
+                                   const std::vector<TileIndex>& missing) {
+    // Drawn whole a moment ago and nothing changed since (a change of scene or picture
+    // forgets it): shown again while the tiles are still on their way, instead of waiting
+    // for them or drawing the view once more.
+    QPainter painter(&frame.surface);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, direct_->picture);
+    queueInView(setting, missing);
+    report_.directAgain = true;
+    report_.tilesQueued = static_cast<int>(inFlight_.size());
+}
+
+bool TileRenderer::paintNewViewDirectly(const FrameRequest& frame, const TileSetting& setting,
+                                        const std::vector<TileIndex>& missing) {
+    // Nothing of this view is drawn yet: its own pixels, drawn directly, are fewer than
+    // those of its tiles, which follow in the background.
+    if (!paintDirectly(frame.surface, frame.camera, frame.ratio, frame.pixelGrid))
+        return false;
+    queueInView(setting, missing);
+    direct_ = DirectFrame{frame.surface,     frame.camera.x, frame.camera.y,
+                          frame.camera.zoom, frame.ratio,    frame.pixelGrid};
+    report_.direct = true;
+    return true;
+}
+
+void TileRenderer::drawNow(const TiledView& view, const TileNeeds& needs) {
+    if (needs.missing.empty()) {
+        runRepairs(needs.repairs);
         return;
-    } else if (newViewsDirect_ && missing.size() == visibleTiles &&
-               paintDirectly(surface, camera, usedRatio, pixelGrid)) {
-        // Nothing of this view is drawn yet: its own pixels, drawn directly, are fewer than
-        // those of its tiles, which follow in the background.
-        queueInView(setting, missing);
-        direct_ = DirectFrame{surface, camera.x, camera.y, camera.zoom, usedRatio, pixelGrid};
-        report_.direct = true;
-    } else if (!missing.empty()) {
-        // Tiles already being drawn are waited for; the others are drawn in blocks of up to
-        // 2 × 2, so that nodes across the seams inside a block are drawn once.
-        std::vector<std::shared_ptr<Job>> jobs;
-        std::vector<std::pair<TileIndex, TileRange>> blocks; // block corner, its missing tiles
-        for (const TileIndex& tile : missing) {
-            if (auto job = jobFor(setting, tile)) {
-                if (std::find(jobs.begin(), jobs.end(), job) == jobs.end())
-                    jobs.push_back(std::move(job));
-                continue;
-            }
-            const TileIndex corner{tile.column - floorMod(tile.column, 2),
-                                   tile.row - floorMod(tile.row, 2)};
-            auto block = std::find_if(blocks.begin(), blocks.end(),
-                                      [&](const auto& b) { return b.first == corner; });
-            if (block == blocks.end()) {
-                blocks.push_back({corner, {tile.column, tile.row, tile.column, tile.row}});
-                continue;
-            }
-            TileRange& range = block->second;
-            range = {std::min(range.firstColumn, tile.column), std::min(range.firstRow, tile.row),
-                     std::max(range.lastColumn, tile.column), std::max(range.lastRow, tile.row)};
-        }
-        // The busiest blocks start first, so that no thread is left with a long one at the end.
-        // One pass over the scene counts the nodes reaching each tile in view.
-        std::vector<std::pair<std::size_t, TileRange>> byWork;
-        const std::vector<std::size_t> perTile =
-            blocks.size() > 1 ? nodesPerTile(setting, view.visible) : std::vector<std::size_t>{};
-        const auto columns =
-            static_cast<std::size_t>(view.visible.lastColumn - view.visible.firstColumn + 1);
-        for (const auto& [corner, range] : blocks) {
-            std::size_t work = 0;
-            if (!perTile.empty())
-                range.forEach([&](TileIndex tile) {
-                    work +=
-                        perTile[static_cast<std::size_t>(tile.row - view.visible.firstRow) *
-                                    columns +
-                                static_cast<std::size_t>(tile.column - view.visible.firstColumn)];
-                });
-            byWork.emplace_back(work, range);
-        }
-        std::ranges::stable_sort(byWork, std::greater<>(), [](const auto& b) { return b.first; });
-        for (const auto& [work, range] : byWork)
-            jobs.push_back(newJob(setting, range));
-        jobs.insert(jobs.end(), repairs.begin(), repairs.end());
-        runInParallel(jobs.size(), [&](std::size_t k) { shared_->run(*jobs[k]); });
-        // Jobs the tile threads had taken before this frame are waited for, not drawn twice.
-        for (const auto& job : jobs) {
-            shared_->waitUntilSettled(*job);
-            std::erase(inFlight_, job);
-            takeTiles(*job, [](TileIndex) {});
-        }
-        report_.tilesDrawn = static_cast<int>(missing.size());
-    } else {
-        runRepairs(repairs);
     }
-    report_.tilesRepaired = static_cast<int>(repairs.size());
+    // Tiles already being drawn are waited for; the others are drawn in blocks.
+    std::vector<std::shared_ptr<Job>> jobs;
+    std::vector<TileIndex> unqueued;
+    for (const TileIndex& tile : needs.missing) {
+        if (auto job = jobFor(view.setting, tile)) {
+            if (std::find(jobs.begin(), jobs.end(), job) == jobs.end())
+                jobs.push_back(std::move(job));
+        } else {
+            unqueued.push_back(tile);
+        }
+    }
+    for (const TileRange& block : blocksByWork(view, unqueued))
+        jobs.push_back(newJob(view.setting, block));
+    jobs.insert(jobs.end(), needs.repairs.begin(), needs.repairs.end());
+    runInParallel(jobs.size(), [&](std::size_t k) { shared_->run(*jobs[k]); });
+    // Jobs the tile threads had taken before this frame are waited for, not drawn twice.
+    for (const auto& job : jobs) {
+        shared_->waitUntilSettled(*job);
+        std::erase(inFlight_, job);
+        takeTiles(*job, [](TileIndex) {});
+    }
+    report_.tilesDrawn = static_cast<int>(needs.missing.size());
+}
 
+std::vector<TileRange> TileRenderer::blocksByWork(const TiledView& view,
+                                                  const std::vector<TileIndex>& tiles) const {
+    // Blocks of up to 2 × 2, so that nodes across the seams inside a block are drawn once.
+    std::vector<std::pair<TileIndex, TileRange>> blocks; // block corner, its tiles
+    for (const TileIndex& tile : tiles) {
+        const TileIndex corner{tile.column - floorMod(tile.column, 2),
+                               tile.row - floorMod(tile.row, 2)};
+        auto block = std::find_if(blocks.begin(), blocks.end(),
+                                  [&](const auto& b) { return b.first == corner; });
+        if (block == blocks.end()) {
+            blocks.push_back({corner, {tile.column, tile.row, tile.column, tile.row}});
+            continue;
+        }
+        TileRange& range = block->second;
+        range = {std::min(range.firstColumn, tile.column), std::min(range.firstRow, tile.row),
+                 std::max(range.lastColumn, tile.column), std::max(range.lastRow, tile.row)};
+    }
+    // The busiest blocks start first, so that no thread is left with a long one at the end.
+    // One pass over the scene counts the nodes reaching each tile in view.
+    const std::vector<std::size_t> perTile =
+        blocks.size() > 1 ? nodesPerTile(view.setting, view.visible) : std::vector<std::size_t>{};
+    const auto columns =
+        static_cast<std::size_t>(view.visible.lastColumn - view.visible.firstColumn + 1);
+    std::vector<std::pair<std::size_t, TileRange>> byWork;
+    for (const auto& [corner, range] : blocks) {
+        std::size_t work = 0;
+        if (!perTile.empty())
+            range.forEach([&](TileIndex tile) {
+                work +=
+                    perTile[static_cast<std::size_t>(tile.row - view.visible.firstRow) * columns +
+                            static_cast<std::size_t>(tile.column - view.visible.firstColumn)];
+            });
+        byWork.emplace_back(work, range);
+    }
+    std::ranges::stable_sort(byWork, std::greater<>(), [](const auto& b) { return b.first; });
+    std::vector<TileRange> ordered;
+    ordered.reserve(byWork.size());
+    for (const auto& [work, range] : byWork)
+        ordered.push_back(range);
+    return ordered;
+}
+
+void TileRenderer::showTiles(QImage& surface, const TiledView& view) {
     QPainter painter(&surface);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     bool whole = true;
     view.visible.forEach([&](TileIndex tile) {
-        if (const QImage* image = cache_.find(setting, tile)) {
+        if (const QImage* image = cache_.find(view.setting, tile)) {
             painter.drawImage(view.tileOnSurface(tile).topLeft(), *image);
             ++report_.tilesShown;
         } else {
@@ -482,7 +543,7 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
     });
     painter.end();
     if (whole) {
-        shown_ = setting;
+        shown_ = view.setting;
         direct_.reset();
         prefetchAround(view);
     }

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +101,45 @@ private:
     // The whole view drawn in bands on every core; false, drawing nothing, when the surface
     // cannot be shared out.
     bool paintDirectly(QImage& surface, const Camera& camera, double ratio, bool pixelGrid) const;
+
+    // What one frame is asked to draw, its ratio made usable.
+    struct FrameRequest {
+        QImage& surface;
+        const Camera& camera;
+        double ratio;
+        bool pixelGrid;
+    };
+    // How a frame of a tiled view comes by its tiles.
+    enum class TiledStrategy : std::uint8_t {
+        Preview,     // the zoom or ratio changed: the earlier tiles, scaled, stand in
+        DirectAgain, // the picture of the same view drawn whole a moment ago is shown again
+        Direct,      // nothing of the view is drawn yet: drawn whole, its tiles queued
+        DrawNow,     // the missing tiles are drawn, or waited for, during the frame
+    };
+    // The tiles in view that are not drawn, and the repairs of those drawn but stale in part.
+    struct TileNeeds {
+        std::vector<TileIndex> missing;
+        std::size_t visibleTiles = 0;
+        std::vector<std::shared_ptr<Job>> repairs;
+    };
+    TileNeeds tileNeeds(const TiledView& view) const;
+    TiledStrategy chooseStrategy(const FrameRequest& frame, const TiledView& view,
+                                 const TileNeeds& needs) const;
+    // The executions of the strategies, and of a view that cannot be tiled.
+    void paintUntiled(const FrameRequest& frame) const;
+    void showPreview(const FrameRequest& frame, const TiledView& view, const TileNeeds& needs);
+    void showDirectAgain(const FrameRequest& frame, const TileSetting& setting,
+                         const std::vector<TileIndex>& missing);
+    // False, drawing nothing, when the surface cannot be shared out into bands.
+    bool paintNewViewDirectly(const FrameRequest& frame, const TileSetting& setting,
+                              const std::vector<TileIndex>& missing);
+    void drawNow(const TiledView& view, const TileNeeds& needs);
+    // The tiles in blocks of up to 2 × 2, those most nodes reach first.
+    std::vector<TileRange> blocksByWork(const TiledView& view,
+                                        const std::vector<TileIndex>& tiles) const;
+    // Copies the cached tiles in view to the surface; once the view shows whole, tiles around
+    // it are queued.
+    void showTiles(QImage& surface, const TiledView& view);
     void prefetchAround(const TiledView& view);
     // Starts the tiles of the view that are not drawn or being drawn yet.
     void queueInView(const TileSetting& setting, const std::vector<TileIndex>& tiles);

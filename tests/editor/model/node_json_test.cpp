@@ -146,6 +146,41 @@ TEST_F(NodeJson, WrongTypedFieldsAreAbsent) {
     EXPECT_FALSE(readNode(parse("null")));
 }
 
+TEST_F(NodeJson, RecordsInsideANodeTakeDefaultsForWrongTypesAndMissingKeys) {
+    const std::string bare = R"({"id":"","type":"","name":"","parentId":null,"visible":true,)"
+                             R"("locked":false,"x":0,"y":0,"rotation":0,"opacity":1)";
+    struct Case {
+        std::string input;
+        std::string written; // after the fields every node has
+    };
+    const Case cases[] = {
+        {R"("fillGradient":{"start":5,"angle":"x","later":1})",
+         R"(,"fillGradient":{"start":"#FFFFFF","end":"#0D99FF","angle":90})"},
+        {R"("fillGradient":{})", ""}, // a plain fill
+        {R"("effects":{"dropShadow":{"blur":"big","enabled":true,"color":1}})",
+         R"(,"effects":{"dropShadow":{"enabled":true,"offsetX":4,"offsetY":4,"blur":8,)"
+         R"json("color":"rgba(0,0,0,0.25)"}})json"},
+        {R"("effects":{"dropShadow":{"blur":2},"dropShadow":7})", R"(,"effects":{})"},
+        {R"("points":[{"x":"1","y":2,"handleIn":{"x":1,"y":"2"},"handleOut":null}])",
+         R"(,"points":[{"x":0,"y":2,"handleIn":{"x":1,"y":0}}])"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(compact(readOrFail("{" + c.input + "}")), bare + c.written + "}") << c.input;
+}
+
+TEST_F(NodeJson, DocumentRecordsTakeDefaultsForWrongTypesAndMissingKeys) {
+    EXPECT_EQ(readCamera(parse(R"({"x":"1","zoom":2,"later":[]})")), (Camera{0, 0, 2}));
+    EXPECT_EQ(readColorStyle(parse(R"({"name":"Ink","color":5})")), (ColorStyle{"", "Ink", ""}));
+    TextStyle named;
+    named.name = "Body";
+    EXPECT_EQ(readTextStyle(parse(R"({"name":"Body","fontSize":"big","fill":3})")), named);
+    const auto component = readComponent(parse(R"({"name":"C","width":"w","nodes":[1]})"));
+    ASSERT_TRUE(component);
+    EXPECT_EQ(component->name, "C");
+    EXPECT_EQ(component->width, 0);
+    EXPECT_TRUE(component->nodes.empty());
+}
+
 TEST_F(NodeJson, LargeIntegersBecomeTheNearestDouble) {
     const auto node = readOrFail(R"({"x":18446744073709551615,"y":-9223372036854775808})");
     EXPECT_EQ(node.x, 18446744073709551615.0);
