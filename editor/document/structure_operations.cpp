@@ -229,13 +229,13 @@ void DocumentStore::reorderNode(std::string_view id, std::string_view targetId,
     const std::string dropTarget(targetId);
     const std::string newParent = *target->parentId;
 
-    recordHistory();
-    if (moved->parentId != newParent) {
-        NodePatch reparent;
-        reparent.parentId.set(newParent);
-        updateNode(movedId, reparent);
-    }
     apply([&](DocumentState& s) {
+        pushHistory(s);
+        if (moved->parentId != newParent) {
+            NodePatch reparent;
+            reparent.parentId.set(newParent);
+            updateNodeIn(s, movedId, reparent);
+        }
         auto& all = s.document.nodes;
         const NodePtr current = all.get(movedId);
         if (!current)
@@ -325,8 +325,8 @@ void DocumentStore::alignSelected(AlignMode mode) {
             carried.push_back({std::move(id), dx, dy});
     }
 
-    // The carried nodes move first, so that a component refreshed by the update of the frame
-    // or group above them already sees them in place.
+    // One action: the carried nodes move first, so that a component refreshed by the update of
+    // the frame or group above them already sees them in place.
     apply([&](DocumentState& s) {
         pushHistory(s);
         for (const Shift& shift : carried) {
@@ -336,24 +336,24 @@ void DocumentStore::alignSelected(AlignMode mode) {
             if (node)
                 put(s.document.nodes, movedBy(*node, shift.dx, shift.dy));
         }
-    });
-    for (const Shift& shift : own) {
-        if (shift.dx == 0 && shift.dy == 0)
-            continue;
-        const NodePtr node = state().document.nodes.get(shift.id);
-        if (!node)
-            continue;
-        NodePatch change;
-        change.x.set(node->x + shift.dx);
-        change.y.set(node->y + shift.dy);
-        if (node->type == NodeType::Line) {
-            if (node->x2)
-                change.x2.set(*node->x2 + shift.dx);
-            if (node->y2)
-                change.y2.set(*node->y2 + shift.dy);
+        for (const Shift& shift : own) {
+            if (shift.dx == 0 && shift.dy == 0)
+                continue;
+            const NodePtr node = s.document.nodes.get(shift.id);
+            if (!node)
+                continue;
+            NodePatch change;
+            change.x.set(node->x + shift.dx);
+            change.y.set(node->y + shift.dy);
+            if (node->type == NodeType::Line) {
+                if (node->x2)
+                    change.x2.set(*node->x2 + shift.dx);
+                if (node->y2)
+                    change.y2.set(*node->y2 + shift.dy);
+            }
+            updateNodeIn(s, shift.id, change);
         }
-        updateNode(shift.id, change);
-    }
+    });
 }
 
 } // namespace quorvia
