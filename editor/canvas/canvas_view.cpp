@@ -103,7 +103,9 @@ void CanvasView::setUp() {
     connect(textEditor_, &TextOverlay::cancelRequested, this,
             [this] { gestures_.cancelTextEdit(); });
     subscription_ = document_.subscribe([this](const DocumentState&) { onDocumentChanged(); });
-    tiles_ = std::make_unique<TileRenderer>(&images_, [this] { requestRender(); });
+    tiles_ = std::make_unique<TileRenderer>(&images_);
+    // Tiles drawn in the background that the view shows.
+    connect(tiles_.get(), &TileRenderer::tilesArrived, this, &CanvasView::requestRender);
     tiles_->setNewViewsDrawnDirectly(true);
     // A picture that finished decoding (or failed) changes what the frame shows.
     imageListener_ = images_.addListener([this] {
