@@ -87,7 +87,8 @@ void BM_MakeDrawList100k(benchmark::State& state) {
         return;
     ensureApplication();
     for (auto _ : state)
-        benchmark::DoNotOptimize(makeDrawList(list->nodes));
+        benchmark::DoNotOptimize(
+            makeDrawList(std::vector<NodePtr>(list->nodes.begin(), list->nodes.end())));
     state.counters["nodes"] = static_cast<double>(list->nodes.size());
 }
 BENCHMARK(BM_MakeDrawList100k)->Unit(benchmark::kMillisecond);
