@@ -13,6 +13,7 @@
 namespace quorvia {
 namespace {
 
+using test::makeLine;
 using test::makeNode;
 
 std::vector<std::string> idsOf(const std::vector<NodePtr>& nodes) {
@@ -25,17 +26,6 @@ std::vector<std::string> idsOf(const std::vector<NodePtr>& nodes) {
 void put(Document& document, Node node) {
     std::string id = node.id;
     document.nodes.insertOrAssign(std::move(id), std::make_shared<const Node>(std::move(node)));
-}
-
-Node line(std::string id, std::string parent, double order, Point start, Point end) {
-    Node node =
-        makeNode(std::move(id), NodeType::Line, std::move(parent), {start.x, start.y, 0, 0}, order);
-    node.width.reset();
-    node.height.reset();
-    node.x2 = end.x;
-    node.y2 = end.y;
-    node.strokeWidth = 2;
-    return node;
 }
 
 // A page with something of every kind the two lists treat differently: a frame holding a styled
@@ -55,11 +45,11 @@ Document mixedPage() {
     label.fontSize = 12;
     label.textStyleId = "heading";
     put(document, label);
-    Node link = line("link", "frame", 2, {300, 25}, {40, 25});
+    Node link = makeLine("link", "frame", {300, 25}, {40, 25}, 2);
     link.endAnchor = "box"; // stored inside the box, drawn on its outline
     put(document, link);
     put(document, makeNode("shape", NodeType::Rectangle, "page-1", {500, 0, 50, 50}, 1));
-    Node tucked = line("tucked", "shape", 0, {300, 25}, {40, 25});
+    Node tucked = makeLine("tucked", "shape", {300, 25}, {40, 25}, 0);
     tucked.endAnchor = "box";
     put(document, tucked);
     put(document, makeNode("inner", NodeType::Rectangle, "shape", {505, 5, 10, 10}, 1));
@@ -78,17 +68,10 @@ Document mixedPage() {
     heading.id = "heading";
     heading.fontSize = 32;
     document.textStyles.insertOrAssign("heading", heading);
-    Component card;
-    card.id = "card";
-    card.rootNodeId = "card-root";
-    card.width = 100;
-    card.height = 60;
-    card.nodes.insertOrAssign(
-        "card-root", std::make_shared<const Node>(
-                         makeNode("card-root", NodeType::Frame, std::nullopt, {0, 0, 100, 60})));
-    card.nodes.insertOrAssign("card-line", std::make_shared<const Node>(line(
-                                               "card-line", "card-root", 0, {10, 10}, {90, 50})));
-    document.components.insertOrAssign("card", std::move(card));
+    document.components.insertOrAssign(
+        "card", test::makeComponent(
+                    "card", makeNode("card-root", NodeType::Frame, std::nullopt, {0, 0, 100, 60}),
+                    {makeLine("card-line", "card-root", {10, 10}, {90, 50})}));
     document.activePageId = "page-1";
     return document;
 }
@@ -107,8 +90,9 @@ TEST(PageScene, ItsListsAreThePaintOrderAndTheClickListOfThePage) {
 
     // Nodes other than lines are picked as stored: the text keeps its own size.
     for (const NodePtr& node : scene.pickList) {
-        if (node->type != NodeType::Line)
-            EXPECT_EQ(*node, *document.nodes.at(node->id)) << node->id;
+        if (node->type == NodeType::Line)
+            continue;
+        EXPECT_EQ(*node, *document.nodes.at(node->id)) << node->id;
     }
     // An id that is not a page falls back to the first page, as both lists do.
     EXPECT_EQ(idsOf(buildPageScene(document, "frame").pickList), idsOf(scene.pickList));

@@ -18,22 +18,13 @@
 namespace quorvia {
 namespace {
 
+using test::makeLine;
 using test::makeNode;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 Node rect(std::string id, Bounds box, double order = 0, std::string parent = "page-1") {
     return makeNode(std::move(id), NodeType::Rectangle, std::move(parent), box, order);
-}
-
-Node line(std::string id, Point start, Point end, double order = 0) {
-    Node node = makeNode(std::move(id), NodeType::Line, "page-1", {start.x, start.y, 0, 0}, order);
-    node.width.reset();
-    node.height.reset();
-    node.x2 = end.x;
-    node.y2 = end.y;
-    node.strokeWidth = 2;
-    return node;
 }
 
 class Gestures : public ::testing::Test {
@@ -178,16 +169,10 @@ TEST_F(Gestures, AMarqueeSelectsWhatItOverlapsOnceItIsLargeEnough) {
 // What moves with the selection is never a candidate: a frame's child touching its left edge
 // and an instance's own contents would otherwise hold the move at its start.
 TEST_F(Gestures, AMoveAlignsWithTheFirstCandidateButNotWithWhatMovesAlong) {
-    Component card;
-    card.id = "card";
-    card.rootNodeId = "card-root";
-    card.width = 100;
-    card.height = 100;
-    card.nodes.insertOrAssign(
-        "card-root", std::make_shared<const Node>(
-                         makeNode("card-root", NodeType::Frame, std::nullopt, {0, 0, 100, 100})));
     Assets assets;
-    assets.components.insertOrAssign("card", card);
+    assets.components.insertOrAssign(
+        "card", test::makeComponent("card", makeNode("card-root", NodeType::Frame, std::nullopt,
+                                                     {0, 0, 100, 100})));
 
     struct Case {
         const char* name;
@@ -244,7 +229,7 @@ TEST_F(Gestures, ALineEndAttachesToTheShapeItIsDroppedNear) {
         SCOPED_TRACE(c.name);
         loadEmptyPage();
         store.put(rect("box", {0, 0, 100, 50}, 0));
-        store.put(line("link", {300, 25}, {200, 25}, 1));
+        store.put(makeLine("link", "page-1", {300, 25}, {200, 25}, 1));
         store.select({"link"});
         use(CanvasTool::Move);
         press({201, 24}); // within the grab radius of its end
@@ -263,7 +248,7 @@ TEST_F(Gestures, ALineEndAttachesToTheShapeItIsDroppedNear) {
 TEST_F(Gestures, ALineIsPressedWhereItIsDrawn) {
     // Stored far off, its anchored end is drawn on the box's outline; a press there grabs it.
     store.put(rect("box", {0, 0, 100, 50}, 0));
-    Node link = line("link", {300, 25}, {900, 900}, 1);
+    Node link = makeLine("link", "page-1", {300, 25}, {900, 900}, 1);
     link.endAnchor = "box";
     store.put(link);
     use(CanvasTool::Move);
