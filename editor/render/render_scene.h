@@ -44,7 +44,7 @@ struct DrawList {
     std::span<const NodePtr> nodes;
     std::vector<NodeReach> reach; // same length as nodes
     ReachGrid grid;               // of `reach`; frames look at every node while it is not
-    std::shared_ptr<const std::vector<NodePtr>> drawn;
+    std::shared_ptr<const std::vector<NodePtr>> drawn; // what `nodes` views
 };
 
 // The draw list of a list of nodes, kept as it is.
