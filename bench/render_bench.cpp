@@ -9,6 +9,9 @@
 // Their shapes are spread over the world area (0, 0) to (4000, 3000).
 #include "bench/bench_documents.h"
 #include "editor/document/document_store.h"
+#include "editor/document/paint_order.h"
+#include "editor/geometry/lines.h"
+#include "editor/geometry/picking.h"
 #include "editor/render/render_scene.h"
 
 #include <QGuiApplication>
@@ -18,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace quorvia {
 namespace {
@@ -87,10 +91,70 @@ void BM_MakeDrawList100k(benchmark::State& state) {
         return;
     ensureApplication();
     for (auto _ : state)
-        benchmark::DoNotOptimize(makeDrawList(list->nodes));
+        benchmark::DoNotOptimize(
+            makeDrawList(std::vector<NodePtr>(list->nodes.begin(), list->nodes.end())));
     state.counters["nodes"] = static_cast<double>(list->nodes.size());
 }
 BENCHMARK(BM_MakeDrawList100k)->Unit(benchmark::kMillisecond);
+
+// The 100,000-node document itself, for what the canvas rebuilds after an edit.
+const Document* sharedDocument(benchmark::State& state) {
+    static const std::unique_ptr<const Document> document = []() -> std::unique_ptr<Document> {
+        DocumentStore store;
+        if (!bench::loadDocumentFile(store,
+                                     bench::documentPath("QUORVIA_BENCH_RENDER_100K",
+                                                         "/tmp/quorvia-render-100k.quorvia")))
+            return nullptr;
+        return std::make_unique<Document>(store.state().document);
+    }();
+    if (!document)
+        state.SkipWithError("no document: run gen_document.py (see the top of this file)");
+    return document.get();
+}
+
+// What the canvas rebuilds after an edit of the 100,000-node document, before its next frame.
+// Argument 0: the draw list alone, built from the paint order, with the lines filed by id for
+// the selection chrome; argument 1: the page scene (paint order, pick list, anchor candidates
+// and drawn lines from one walk) and the draw list built on its paint order.
+void BM_CanvasRebuild100k(benchmark::State& state) {
+    const Document* document = sharedDocument(state);
+    if (!document)
+        return;
+    ensureApplication();
+    const bool scene = state.range(0) != 0;
+    for (auto _ : state) {
+        if (scene) {
+            const auto page = std::make_shared<const PageScene>(
+                buildPageScene(*document, document->activePageId));
+            benchmark::DoNotOptimize(
+                makeDrawList(std::shared_ptr<const std::vector<NodePtr>>(page, &page->paintOrder)));
+        } else {
+            const DrawList list = makeDrawList(paintOrder(*document, document->activePageId));
+            std::unordered_map<std::string, NodePtr> lines;
+            for (const NodePtr& node : list.nodes)
+                if (node->type == NodeType::Line)
+                    lines.insert_or_assign(node->id, node);
+            benchmark::DoNotOptimize(lines);
+        }
+    }
+    state.SetLabel(scene ? "page scene + draw list" : "draw list alone");
+}
+BENCHMARK(BM_CanvasRebuild100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The pick list alone as a press once built it: the page flattened, each line resolved.
+void BM_PickList100k(benchmark::State& state) {
+    const Document* document = sharedDocument(state);
+    if (!document)
+        return;
+    for (auto _ : state) {
+        auto list = flattenPageNodes(document->nodes, document->activePageId);
+        for (NodePtr& node : list)
+            if (node->type == NodeType::Line)
+                node = withResolvedEnds(node, document->nodes);
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_PickList100k)->Unit(benchmark::kMillisecond);
 
 // The part of building the draw list that files the nodes by place.
 void BM_ReachGrid100k(benchmark::State& state) {

@@ -2,7 +2,6 @@
 #include "editor/canvas/canvas_view.h"
 
 #include "editor/canvas/text_overlay.h"
-#include "editor/document/paint_order.h"
 #include "editor/geometry/camera.h"
 #include "editor/geometry/shape_geometry.h"
 #include "editor/model/model.h"
@@ -30,12 +29,6 @@ constexpr double kPixelsPerNotch = 100;
 constexpr double kEighthsPerNotch = 120;
 // The text field is never narrower than this, so the caret of an empty text shows.
 constexpr double kMinTextEditorWidth = 2;
-
-bool sameDrawingSource(const Document& a, const Document& b) {
-    return a.nodes.sharesStorageWith(b.nodes) && a.colorStyles.sharesStorageWith(b.colorStyles) &&
-           a.textStyles.sharesStorageWith(b.textStyles) &&
-           a.components.sharesStorageWith(b.components) && a.activePageId == b.activePageId;
-}
 
 PointerButton pointerButton(Qt::MouseButton button) {
     switch (button) {
@@ -80,13 +73,8 @@ Qt::CursorShape cursorShape(CanvasCursor cursor) {
 
 CanvasView::CanvasView(DocumentStore& document, FileStore& file, ImageCache& images,
                        QWidget* parent)
-    : QWidget(parent), document_(document), images_(images),
-      gestures_(document, file,
-                CanvasGestures::Hooks{[this]() -> std::span<const NodePtr> {
-                                          refreshDrawList();
-                                          return drawList_->nodes;
-                                      },
-                                      [this] { onGesturesChanged(); }}) {
+    : QWidget(parent), document_(document), images_(images), page_(document),
+      gestures_(document, file, page_) {
     setUp();
 }
 
@@ -96,14 +84,22 @@ void CanvasView::setUp() {
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
     textEditor_ = new TextOverlay(this);
-    connect(textEditor_, &TextOverlay::edited, this,
-            [this](const QString& text) { gestures_.textChanged(text.toStdString()); });
-    connect(textEditor_, &TextOverlay::commitRequested, this,
-            [this](const QString& text) { gestures_.commitTextEdit(text.toStdString()); });
-    connect(textEditor_, &TextOverlay::cancelRequested, this,
-            [this] { gestures_.cancelTextEdit(); });
+    connect(textEditor_, &TextOverlay::edited, this, [this](const QString& text) {
+        gestures_.textChanged(text.toStdString());
+        syncWithGestures();
+    });
+    connect(textEditor_, &TextOverlay::commitRequested, this, [this](const QString& text) {
+        gestures_.commitTextEdit(text.toStdString());
+        syncWithGestures();
+    });
+    connect(textEditor_, &TextOverlay::cancelRequested, this, [this] {
+        gestures_.cancelTextEdit();
+        syncWithGestures();
+    });
     subscription_ = document_.subscribe([this](const DocumentState&) { onDocumentChanged(); });
-    tiles_ = std::make_unique<TileRenderer>(&images_, [this] { requestRender(); });
+    tiles_ = std::make_unique<TileRenderer>(&images_);
+    // Tiles drawn in the background that the view shows.
+    connect(tiles_.get(), &TileRenderer::tilesArrived, this, &CanvasView::requestRender);
     tiles_->setNewViewsDrawnDirectly(true);
     // A picture that finished decoding (or failed) changes what the frame shows.
     imageListener_ = images_.addListener([this] {
@@ -137,6 +133,7 @@ void CanvasView::setSettings(const CanvasSettings& settings) {
     if (settings == gestures_.settings())
         return;
     gestures_.setSettings(settings);
+    syncWithGestures();
     setTransformHandlesAllowed(isSelectTool(settings.activeTool));
 }
 
@@ -146,15 +143,16 @@ void CanvasView::requestRender() {
 }
 
 void CanvasView::onDocumentChanged() {
-    if (drawListValid_ && !sameDrawingSource(builtFrom_, document_.state().document))
-        drawListValid_ = false;
     // The text field follows the camera and the node's colour and font.
     if (gestures_.textEdit())
         syncTextEditor();
     requestRender();
 }
 
-void CanvasView::onGesturesChanged() {
+void CanvasView::syncWithGestures() {
+    if (gestures_.revision() == shownGestures_)
+        return;
+    shownGestures_ = gestures_.revision();
     syncTextEditor();
     updateCursor();
     requestRender();
@@ -214,24 +212,12 @@ void CanvasView::syncTextEditor() {
 }
 
 void CanvasView::refreshDrawList() {
-    const Document& document = document_.state().document;
-    if (drawListValid_ && sameDrawingSource(builtFrom_, document))
+    auto page = page_.current();
+    if (drawList_ && page == drawnPage_)
         return;
-    drawList_ =
-        std::make_shared<const DrawList>(makeDrawList(paintOrder(document, document.activePageId)));
-    resolvedLines_.clear();
-    for (const NodePtr& node : drawList_->nodes) {
-        if (node && node->type == NodeType::Line)
-            resolvedLines_.insert_or_assign(node->id, node);
-    }
-    // Keeping copies of the maps also keeps their storage shared, so any later edit of the
-    // store's maps makes new storage and shows up as a change.
-    builtFrom_.nodes = document.nodes;
-    builtFrom_.colorStyles = document.colorStyles;
-    builtFrom_.textStyles = document.textStyles;
-    builtFrom_.components = document.components;
-    builtFrom_.activePageId = document.activePageId;
-    drawListValid_ = true;
+    drawList_ = std::make_shared<const DrawList>(
+        makeDrawList(std::shared_ptr<const std::vector<NodePtr>>(page, &page->paintOrder)));
+    drawnPage_ = std::move(page);
 }
 
 std::shared_ptr<const DrawList> CanvasView::sceneForTiles() {
@@ -244,24 +230,19 @@ std::shared_ptr<const DrawList> CanvasView::sceneForTiles() {
     }
     if (tileScene_ && tileSceneSource_ == drawList_ && tileSceneLeavesOut_ == edit->id)
         return tileScene_;
-    auto without = std::make_shared<DrawList>();
+    std::vector<NodePtr> nodes;
+    std::vector<NodeReach> reach;
     for (std::size_t i = 0; i < drawList_->nodes.size(); ++i) {
         if (drawList_->nodes[i] && drawList_->nodes[i]->id == edit->id)
             continue;
-        without->nodes.push_back(drawList_->nodes[i]);
-        without->reach.push_back(drawList_->reach[i]);
+        nodes.push_back(drawList_->nodes[i]);
+        reach.push_back(drawList_->reach[i]);
     }
-    without->grid = ReachGrid(without->reach);
+    auto without =
+        std::make_shared<const DrawList>(makeDrawList(std::move(nodes), std::move(reach)));
     tileSceneLeavesOut_ = edit->id;
     tileSceneSource_ = drawList_;
     return tileScene_ = std::move(without);
-}
-
-NodePtr CanvasView::findForSelection(std::string_view id) const {
-    // Every node of the document counts, with lines as drawn (their ends resolved).
-    if (const auto line = resolvedLines_.find(std::string(id)); line != resolvedLines_.end())
-        return line->second;
-    return document_.state().document.nodes.get(id);
 }
 
 Point CanvasView::viewportCentreWorld() const {
@@ -307,7 +288,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
     inputs.marquee = state.marquee;
     inputs.allowTransformHandles = transformHandlesAllowed_;
     inputs.snapGuides = gestures_.snapGuides();
-    inputs.lookup = [this](std::string_view id) { return findForSelection(id); };
+    inputs.page = drawnPage_.get();
     inputs.pen = gestures_.penPath();
     inputs.images = &images_;
     {
@@ -348,37 +329,44 @@ void CanvasView::resizeEvent(QResizeEvent* event) {
 
 bool CanvasView::event(QEvent* event) {
     // Space may have been let go in another window; its release would never come here.
-    if (event->type() == QEvent::WindowDeactivate)
+    if (event->type() == QEvent::WindowDeactivate) {
         gestures_.windowDeactivated();
+        syncWithGestures();
+    }
     return QWidget::event(event);
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     gestures_.press(pointerEvent(*event, 1));
+    syncWithGestures();
     updateCursor();
 }
 
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     gestures_.press(pointerEvent(*event, 2));
+    syncWithGestures();
     updateCursor();
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     gestures_.move(pointerEvent(*event, 1));
+    syncWithGestures();
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     gestures_.release(pointerEvent(*event, 1));
+    syncWithGestures();
     updateCursor();
 }
 
 void CanvasView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     gestures_.leave();
+    syncWithGestures();
 }
 
 void CanvasView::keyPressEvent(QKeyEvent* event) {
@@ -386,16 +374,19 @@ void CanvasView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
         event->accept();
         gestures_.setSpaceHeld(true);
+        syncWithGestures();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (gestures_.finishPenPathOpen()) {
+            syncWithGestures();
             event->accept();
             return;
         }
         break;
     case Qt::Key_Escape:
         if (gestures_.discardPenPath()) {
+            syncWithGestures();
             event->accept();
             return;
         }
@@ -409,8 +400,10 @@ void CanvasView::keyPressEvent(QKeyEvent* event) {
 void CanvasView::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space) {
         event->accept();
-        if (!event->isAutoRepeat())
+        if (!event->isAutoRepeat()) {
             gestures_.setSpaceHeld(false);
+            syncWithGestures();
+        }
         return;
     }
     QWidget::keyReleaseEvent(event);
@@ -419,8 +412,10 @@ void CanvasView::keyReleaseEvent(QKeyEvent* event) {
 void CanvasView::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     // Once the canvas has lost the keyboard, Space's release goes elsewhere.
-    if (!textEditor_->hasFocus())
+    if (!textEditor_->hasFocus()) {
         gestures_.setSpaceHeld(false);
+        syncWithGestures();
+    }
 }
 
 void CanvasView::contextMenuEvent(QContextMenuEvent* event) {

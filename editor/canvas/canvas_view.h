@@ -4,15 +4,16 @@
 #include "editor/canvas/view_request.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/document/page_scene_cache.h"
 #include "editor/render/render_scene.h"
 #include "editor/tools/canvas_gestures.h"
 #include "editor/tools/canvas_settings.h"
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace quorvia {
 
@@ -94,12 +95,13 @@ protected:
 private:
     void setUp();
     void onDocumentChanged();
-    void onGesturesChanged();
-    // Rebuilds the drawable list when nodes, styles, components or the active page changed.
+    // Shows what the last calls into the gestures changed of their own state: the text field,
+    // the cursor and the frame. Called after every call into them.
+    void syncWithGestures();
+    // Rebuilds the drawable list when the page's scene was rebuilt.
     void refreshDrawList();
     // The list the tiles are to draw now.
     std::shared_ptr<const DrawList> sceneForTiles();
-    NodePtr findForSelection(std::string_view id) const;
     void updateCursor();
     // Opens, places, sizes or closes the text field to match the text being edited.
     void syncTextEditor();
@@ -112,9 +114,9 @@ private:
     bool showGrid_ = true;
     bool transformHandlesAllowed_ = true;
 
-    // What the drawable list was built from; unchanged storage means an unchanged list.
-    Document builtFrom_;
-    bool drawListValid_ = false;
+    // The active page's scene, shared with the gestures; the drawable list is built on it.
+    PageSceneCache page_;
+    std::shared_ptr<const PageScene> drawnPage_;
     std::shared_ptr<const DrawList> drawList_;
     // The list the tiles draw: the drawable list less the text being typed, which its field
     // shows instead.
@@ -122,9 +124,9 @@ private:
     std::shared_ptr<const DrawList> tileSceneSource_;
     std::string tileSceneLeavesOut_;
     std::unique_ptr<TileRenderer> tiles_;
-    std::unordered_map<std::string, NodePtr> resolvedLines_;
 
     CanvasGestures gestures_;
+    std::uint64_t shownGestures_ = 0;
     TextOverlay* textEditor_ = nullptr;
     std::string editorNodeId_;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/geometry/page_scene.h"
 #include "editor/model/document.h"
 #include "editor/model/node.h"
 
@@ -14,21 +15,18 @@ namespace quorvia {
 // each parent's visible children are taken by sortOrder (missing counts 0, ties in document
 // order); each child is emitted, and a frame's or group's own children follow it, depth first.
 // A hidden node hides its whole subtree; pages, and children of other node types, are never
-// emitted. Parent cycles and parents that do not exist cannot make the walk loop: only nodes
+// emitted. An instance is emitted as what it draws: its component's nodes moved to it, with its
+// overrides (nothing when its component is missing). Every node is emitted with its linked
+// styles applied, and every line with its anchored ends following the nodes they are attached
+// to. Parent cycles and parents that do not exist cannot make the walk loop: only nodes
 // reachable from the page are visited, each parent at most once.
 std::vector<NodePtr> paintOrder(const Document& document, std::string_view pageId);
 
-// The three stages of the paint order that belong to other parts of the editor; each is the
-// single place where that part plugs in.
-//
-// Instance expansion: appends what an instance draws (its component's nodes, moved to the
-// instance and with its overrides) to `out`; nothing when its component is missing.
-void appendInstanceForPaint(const Document& document, const Node& instance,
-                            std::vector<NodePtr>& out);
-// Style application: the node as it is drawn with its linked colour and text styles.
-NodePtr applyStylesForPaint(const Document& document, NodePtr node);
-// Line ends: replaces each line of the finished list by a copy whose anchored ends follow the
-// nodes they are attached to.
-void resolveLineEndsForPaint(const Document& document, std::vector<NodePtr>& nodes);
+// The page's scene, all from one walk of its tree: the paint order above, each entry's source,
+// the pick list (flattenPageNodes of the same page, every line as drawn), the anchor candidates
+// and the index of the page's drawn lines. A line the page draws is resolved once and its one
+// record serves the paint order, the pick list and the selection lookup; a line the page lists
+// but does not draw (below a node other than a frame or group) is resolved for the pick list.
+PageScene buildPageScene(const Document& document, std::string_view pageId);
 
 } // namespace quorvia

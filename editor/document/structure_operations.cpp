@@ -197,13 +197,13 @@ void DocumentStore::reorderNode(std::string_view id, std::string_view targetId,
     const std::string dropTarget(targetId);
     const std::string newParent = *target->parentId;
 
-    recordHistory();
-    if (moved->parentId != newParent) {
-        NodePatch reparent;
-        reparent.parentId.set(newParent);
-        updateNode(movedId, reparent);
-    }
     apply([&](DocumentState& s) {
+        pushHistory(s);
+        if (moved->parentId != newParent) {
+            NodePatch reparent;
+            reparent.parentId.set(newParent);
+            updateNodeIn(s, movedId, reparent);
+        }
         auto& all = s.document.nodes;
         const NodePtr current = all.get(movedId);
         if (!current)
@@ -288,8 +288,8 @@ void DocumentStore::alignSelected(AlignMode mode) {
             carried.push_back({std::move(id), dx, dy});
     }
 
-    // The carried nodes move first, so that a component refreshed by the update of the frame
-    // or group above them already sees them in place.
+    // One action: the carried nodes move first, so that a component refreshed by the update of
+    // the frame or group above them already sees them in place.
     apply([&](DocumentState& s) {
         pushHistory(s);
         for (const Shift& shift : carried) {
@@ -302,15 +302,15 @@ void DocumentStore::alignSelected(AlignMode mode) {
             moveNode(shifted, shift.dx, shift.dy);
             put(s.document.nodes, std::move(shifted));
         }
+        for (const Shift& shift : own) {
+            if (shift.dx == 0 && shift.dy == 0)
+                continue;
+            const NodePtr node = s.document.nodes.get(shift.id);
+            if (!node)
+                continue;
+            updateNodeIn(s, shift.id, moveNodePatch(*node, shift.dx, shift.dy));
+        }
     });
-    for (const Shift& shift : own) {
-        if (shift.dx == 0 && shift.dy == 0)
-            continue;
-        const NodePtr node = state().document.nodes.get(shift.id);
-        if (!node)
-            continue;
-        updateNode(shift.id, moveNodePatch(*node, shift.dx, shift.dy));
-    }
 }
 
 } // namespace quorvia

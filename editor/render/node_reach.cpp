@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace quorvia {
 namespace {
@@ -219,14 +220,35 @@ NodeReach nodeReach(const Node& node) {
     return reach;
 }
 
-DrawList makeDrawList(std::vector<NodePtr> drawable) {
+namespace {
+
+DrawList drawListOf(std::shared_ptr<const std::vector<NodePtr>> drawn,
+                    std::vector<NodeReach> reach) {
     DrawList list;
-    list.reach.reserve(drawable.size());
-    for (const NodePtr& node : drawable)
-        list.reach.push_back(node ? nodeReach(*node) : NodeReach{});
-    list.nodes = std::move(drawable);
+    list.nodes = *drawn;
+    list.reach = std::move(reach);
     list.grid = ReachGrid(list.reach);
+    list.drawn = std::move(drawn);
     return list;
+}
+
+} // namespace
+
+DrawList makeDrawList(std::shared_ptr<const std::vector<NodePtr>> drawable) {
+    std::vector<NodeReach> reach;
+    reach.reserve(drawable->size());
+    for (const NodePtr& node : *drawable)
+        reach.push_back(node ? nodeReach(*node) : NodeReach{});
+    return drawListOf(std::move(drawable), std::move(reach));
+}
+
+DrawList makeDrawList(std::vector<NodePtr> drawable) {
+    return makeDrawList(std::make_shared<const std::vector<NodePtr>>(std::move(drawable)));
+}
+
+DrawList makeDrawList(std::vector<NodePtr> drawable, std::vector<NodeReach> reach) {
+    return drawListOf(std::make_shared<const std::vector<NodePtr>>(std::move(drawable)),
+                      std::move(reach));
 }
 
 } // namespace quorvia

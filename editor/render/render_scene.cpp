@@ -34,8 +34,8 @@ Camera usableCamera(const Camera& camera) {
 }
 
 NodePtr findSelected(const RenderInputs& inputs, std::string_view id) {
-    if (inputs.lookup)
-        return inputs.lookup(id);
+    if (inputs.page)
+        return inputs.page->forSelection(id);
     if (!inputs.drawList)
         return nullptr;
     for (const NodePtr& node : inputs.drawList->nodes)

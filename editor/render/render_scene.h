@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/geometry/draft.h"
+#include "editor/geometry/page_scene.h"
 #include "editor/geometry/snapping.h"
 #include "editor/model/document.h"
 #include "editor/model/geometry_types.h"
@@ -10,11 +11,10 @@
 
 #include <QRectF>
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class QColor;
@@ -37,14 +37,21 @@ struct NodeReach {
 NodeReach nodeReach(const Node& node);
 
 // The drawable list of a page with each node's reach, built once per document change and
-// reused for every frame until the next one (camera moves do not rebuild it).
+// reused for every frame until the next one (camera moves do not rebuild it). The nodes are
+// not copied: `nodes` views the list `drawn` keeps alive, on the canvas the page scene's paint
+// order.
 struct DrawList {
-    std::vector<NodePtr> nodes;
+    std::span<const NodePtr> nodes;
     std::vector<NodeReach> reach; // same length as nodes
     ReachGrid grid;               // of `reach`; frames look at every node while it is not
+    std::shared_ptr<const std::vector<NodePtr>> drawn; // what `nodes` views
 };
 
+// The draw list of a list of nodes, kept as it is.
+DrawList makeDrawList(std::shared_ptr<const std::vector<NodePtr>> drawable);
 DrawList makeDrawList(std::vector<NodePtr> drawable);
+// The same when each node's reach is known already (`reach` pairs with `drawable`).
+DrawList makeDrawList(std::vector<NodePtr> drawable, std::vector<NodeReach> reach);
 
 // Antialiased edges spill this many logical pixels past a shape's geometry.
 inline constexpr double kEdgeSpillPixels = 2;
@@ -66,9 +73,9 @@ struct RenderInputs {
     std::optional<Bounds> marquee;
     bool allowTransformHandles = true;
     std::span<const SnapGuide> snapGuides;
-    // Finds a selected node by id for its outline and handles; when empty, the draw list is
-    // searched. The canvas looks through the whole document with lines resolved.
-    std::function<NodePtr(std::string_view id)> lookup;
+    // Where selected ids are found for their outline and handles (PageScene::forSelection: lines
+    // as drawn, any other node of the document); without it, in the draw list.
+    const PageScene* page = nullptr;
     std::optional<PenPreview> pen;
     // Decoded pictures for image nodes; without a cache images draw as their outline.
     ImageCache* images = nullptr;

@@ -88,10 +88,9 @@ struct TileRenderer::Shared {
     }
 };
 
-TileRenderer::TileRenderer(ImageCache* images, std::function<void()> tilesArrived,
-                           std::size_t budgetBytes)
-    : images_(images), tilesArrived_(std::move(tilesArrived)), cache_(budgetBytes),
-      shared_(std::make_shared<Shared>()), receiver_(new QObject) {
+TileRenderer::TileRenderer(ImageCache* images, std::size_t budgetBytes)
+    : images_(images), cache_(budgetBytes), shared_(std::make_shared<Shared>()),
+      receiver_(new QObject) {
     shared_->receiver = receiver_;
     shared_->owner = this;
 }
@@ -252,8 +251,8 @@ void TileRenderer::deliver(const std::shared_ptr<Job>& job) {
         shows = shows ||
                 (current_ && current_->setting == job->setting && current_->visible.contains(tile));
     });
-    if (shows && tilesArrived_)
-        tilesArrived_();
+    if (shows)
+        emit tilesArrived();
 }
 
 void TileRenderer::dropQueuedOutside(const TileSetting& setting, const TileRange& keep) {

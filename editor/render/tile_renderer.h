@@ -6,14 +6,13 @@
 #include "editor/render/tile_grid.h"
 
 #include <QImage>
+#include <QObject>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QObject;
 
 namespace quorvia {
 
@@ -28,9 +27,11 @@ class ImageCache;
 // tiles its changed nodes reach, before and after: tiles on show are redrawn just where they
 // reach, others are dropped. After a change of zoom or ratio the
 // previous tiles are shown scaled while the new ones are drawn in the background; results that
-// became stale meanwhile are thrown away. Lives on one thread; `tilesArrived` runs there when
-// tiles drawn in the background may change what shows.
-class TileRenderer {
+// became stale meanwhile are thrown away. Lives on one thread; `tilesArrived` is emitted there
+// when tiles drawn in the background may change what shows.
+class TileRenderer : public QObject {
+    Q_OBJECT
+
 public:
     // What the last frame did, for tests and benchmarks.
     struct FrameReport {
@@ -44,9 +45,9 @@ public:
         bool directAgain = false; // the same view drawn whole before stood in for its tiles
     };
 
-    explicit TileRenderer(ImageCache* images, std::function<void()> tilesArrived = {},
+    explicit TileRenderer(ImageCache* images,
                           std::size_t budgetBytes = TileCache::kDefaultBudgetBytes);
-    ~TileRenderer();
+    ~TileRenderer() override;
     TileRenderer(const TileRenderer&) = delete;
     TileRenderer& operator=(const TileRenderer&) = delete;
 
@@ -78,6 +79,10 @@ public:
 
     struct Job;
     struct Shared;
+
+signals:
+    // Tiles drawn in the background arrived where the view shows them.
+    void tilesArrived();
 
 private:
     void invalidate(const NodeReach& reach);
@@ -145,7 +150,6 @@ private:
     void queueInView(const TileSetting& setting, const std::vector<TileIndex>& tiles);
 
     ImageCache* images_;
-    std::function<void()> tilesArrived_;
     TileCache cache_;
     std::shared_ptr<const DrawList> scene_;
     std::shared_ptr<Shared> shared_;

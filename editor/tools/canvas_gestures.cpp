@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "editor/tools/canvas_gestures.h"
 
-#include "editor/document/paint_order.h"
 #include "editor/geometry/handles.h"
 #include "editor/geometry/picking.h"
 #include "editor/geometry/point_math.h"
 #include "editor/geometry/shape_geometry.h"
 #include "editor/geometry/vector_path.h"
 #include "editor/model/bounds.h"
-#include "editor/model/children_index.h"
 #include "editor/model/model.h"
 
 #include <algorithm>
@@ -21,29 +19,6 @@ namespace {
 
 bool contains(const std::vector<std::string>& ids, std::string_view id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// Which entries of the page's paint order move with the selection: the moving nodes, and all
-// that an instance among them draws. Walks the page as the paint order does, so the flags line
-// up with it entry for entry.
-std::vector<bool> movingPaintEntries(const Document& document,
-                                     const std::unordered_set<std::string>& moving) {
-    std::vector<bool> flags;
-    const ChildrenIndex tree(document.nodes);
-    std::vector<NodePtr> expanded;
-    tree.walk(tree.pageOrFirst(document.activePageId), [&](std::uint32_t index) {
-        const Node& node = *tree.node(index);
-        const bool moves = moving.contains(node.id);
-        if (node.type == NodeType::Instance) {
-            expanded.clear();
-            appendInstanceForPaint(document, node, expanded);
-            flags.insert(flags.end(), expanded.size(), moves);
-            return false;
-        }
-        flags.push_back(moves);
-        return node.type == NodeType::Frame || node.type == NodeType::Group;
-    });
-    return flags;
 }
 
 bool anchoredTo(const Node& line, const std::unordered_set<std::string>& ids) {
@@ -72,8 +47,8 @@ NodePatch boxPatch(const Bounds& box) {
 
 } // namespace
 
-CanvasGestures::CanvasGestures(DocumentStore& document, FileStore& file, Hooks hooks)
-    : document_(document), file_(file), hooks_(std::move(hooks)) {}
+CanvasGestures::CanvasGestures(DocumentStore& document, FileStore& file, PageSceneCache& page)
+    : document_(document), file_(file), page_(page) {}
 
 void CanvasGestures::setSettings(const CanvasSettings& settings) {
     const bool toolChanged = settings.activeTool != settings_.activeTool;
@@ -100,24 +75,6 @@ Point CanvasGestures::snapPoint(Point p) const {
     return {snap(p.x), snap(p.y)};
 }
 
-std::vector<NodePtr> CanvasGestures::pickList() const {
-    const Document& document = document_.state().document;
-    std::vector<NodePtr> list = flattenPageNodes(document.nodes, document.activePageId);
-    for (NodePtr& node : list) {
-        if (node->type == NodeType::Line)
-            node = withResolvedEnds(node, document.nodes);
-    }
-    return list;
-}
-
-std::vector<NodePtr> CanvasGestures::anchorCandidates() const {
-    std::vector<NodePtr> list = pickList();
-    std::erase_if(list, [](const NodePtr& node) {
-        return node->type == NodeType::Line || node->type == NodeType::Text;
-    });
-    return list;
-}
-
 void CanvasGestures::begin(ModeState state, bool pending, const PointerEvent& event, Point world) {
     gesture_ = Gesture{std::move(state), pending, event.screen, world};
 }
@@ -138,8 +95,7 @@ CanvasCursor CanvasGestures::cursor() const {
 }
 
 void CanvasGestures::notify() {
-    if (hooks_.changed)
-        hooks_.changed();
+    ++revision_;
 }
 
 void CanvasGestures::setSpaceHeld(bool held) {
@@ -173,7 +129,7 @@ void CanvasGestures::press(const PointerEvent& event) {
         return;
     }
     if (tool == CanvasTool::Text) {
-        const NodePtr hit = pickNodeAt(pickList(), w);
+        const NodePtr hit = pickNodeAt(page_.current()->pickList, w);
         if (hit && hit->type == NodeType::Text && !hit->locked)
             startTextEdit(hit->id);
         else
@@ -198,7 +154,8 @@ void CanvasGestures::press(const PointerEvent& event) {
     if (!isSelectTool(tool) || pressSelectionHandles(event, w))
         return;
 
-    const NodePtr hit = pickNodeAt(pickList(), w);
+    const auto page = page_.current();
+    const NodePtr hit = pickNodeAt(page->pickList, w);
     if (hit && hit->type == NodeType::Text && event.clickCount >= 2 && tool == CanvasTool::Move) {
         startTextEdit(hit->id);
         return;
@@ -208,7 +165,7 @@ void CanvasGestures::press(const PointerEvent& event) {
             document_.selectNode(hit->id);
             document_.recordHistory();
             file_.markDirty();
-            begin(LineEndpointState{*end, hit->id, anchorCandidates()}, false, event, w);
+            begin(LineEndpointState{*end, hit->id, page}, false, event, w);
             return;
         }
     }
@@ -240,13 +197,15 @@ bool CanvasGestures::pressSelectionHandles(const PointerEvent& event, Point worl
         return false;
 
     if (node->type == NodeType::Line) {
-        const NodePtr drawn = withResolvedEnds(node, state.document.nodes);
+        // The ends as drawn, where the chrome shows their handles.
+        auto page = page_.current();
+        const NodePtr drawn = page->forSelection(node->id);
         const auto end = grabbedLineEnd(*drawn, world, kLineEndGrabPixels / zoom());
         if (!end)
             return false;
         document_.recordHistory();
         file_.markDirty();
-        begin(LineEndpointState{*end, node->id, anchorCandidates()}, false, event, world);
+        begin(LineEndpointState{*end, node->id, std::move(page)}, false, event, world);
         return true;
     }
 
@@ -297,11 +256,11 @@ void CanvasGestures::pressShape(ShapeKind kind, const PointerEvent& event, Point
     file_.markDirty();
     const Point at = snapPoint(world);
     DraftShape draft{kind, at.x, at.y, 0, 0, std::nullopt, std::nullopt};
-    CreateState create{kind, {}};
+    CreateState create{kind, nullptr};
     if (kind == ShapeKind::Line) {
         draft.x2 = at.x;
         draft.y2 = at.y;
-        create.anchorCandidates = anchorCandidates();
+        create.page = page_.current();
     }
     begin(std::move(create), false, event, world);
     document_.setDraft(draft);
@@ -394,8 +353,8 @@ void CanvasGestures::move(const PointerEvent& event) {
         }
     } else if (const auto* end = std::get_if<LineEndpointState>(&gesture_.state)) {
         if (const NodePtr line = document.nodes.get(end->lineId)) {
-            const AnchoredLine dragged =
-                dragLineEnd(*line, end->end, snapPoint(w), document.nodes, end->anchorCandidates);
+            const AnchoredLine dragged = dragLineEnd(*line, end->end, snapPoint(w), document.nodes,
+                                                     end->page->anchorCandidates);
             document_.updateNode(end->lineId, linePatch(dragged));
         }
     } else if (const auto* rotate = std::get_if<RotateState>(&gesture_.state)) {
@@ -444,24 +403,16 @@ void CanvasGestures::moveSelection(MoveState& state, Point world) {
     notify();
 }
 
-SnapCandidates CanvasGestures::alignmentCandidates() const {
+SnapCandidates CanvasGestures::alignmentCandidates() {
     const DocumentState& current = document_.state();
-    const Document& document = current.document;
-    std::span<const NodePtr> drawable;
-    if (hooks_.drawable)
-        drawable = hooks_.drawable();
-    const auto moving = nodesMovingWithSelection(document.nodes, current.selectedIds);
-    std::vector<bool> flags = movingPaintEntries(document, moving);
-    if (flags.size() != drawable.size()) {
-        // Not the paint order of this document after all: tell moving nodes by id.
-        flags.assign(drawable.size(), false);
-        for (std::size_t i = 0; i < drawable.size(); ++i)
-            flags[i] = moving.contains(drawable[i]->id);
-    }
-    // A line attached to a moving shape is drawn moving with it; as a candidate it would hold
-    // the shape at its own connector's end.
-    return snapCandidates(drawable, [&](std::size_t i, const Node& node) {
-        return flags[i] || (node.type == NodeType::Line && anchoredTo(node, moving));
+    const auto page = page_.current();
+    const auto moving = nodesMovingWithSelection(current.document.nodes, current.selectedIds);
+    // An entry moves with the node it is drawn for (an instance's contents with the instance). A
+    // line attached to a moving shape is drawn moving with it; as a candidate it would hold the
+    // shape at its own connector's end.
+    return snapCandidates(page->paintOrder, [&](std::size_t i, const Node& node) {
+        return moving.contains(page->drawnFor(i).id) ||
+               (node.type == NodeType::Line && anchoredTo(node, moving));
     });
 }
 
@@ -469,7 +420,7 @@ void CanvasGestures::updateDraft(const CreateState& state, Point world, bool shi
     const Document& document = document_.state().document;
     if (state.kind == ShapeKind::Line) {
         const AnchoredLine line = anchorNewLine(snapPoint(gesture_.pressWorld), snapPoint(world),
-                                                document.nodes, state.anchorCandidates);
+                                                document.nodes, state.page->anchorCandidates);
         document_.setDraft(DraftShape{ShapeKind::Line, line.ends.start.x, line.ends.start.y, 0, 0,
                                       line.ends.end.x, line.ends.end.y});
         return;
@@ -489,7 +440,7 @@ void CanvasGestures::createDrawnShape(const CreateState& state, Point world, boo
     if (state.kind == ShapeKind::Line) {
         const AnchoredLine line =
             anchorNewLine(snapPoint(gesture_.pressWorld), snapPoint(world),
-                          document_.state().document.nodes, state.anchorCandidates);
+                          document_.state().document.nodes, state.page->anchorCandidates);
         DocumentStore::ShapeRect rect;
         rect.x = line.ends.start.x;
         rect.y = line.ends.start.y;

@@ -3,6 +3,7 @@
 
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/document/page_scene_cache.h"
 #include "editor/geometry/camera.h"
 #include "editor/geometry/draft.h"
 #include "editor/geometry/lines.h"
@@ -12,7 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,19 +63,13 @@ enum class GestureMode : std::uint8_t {
 // The pointer and keyboard behaviour of the canvas tools, apart from any widget: the gesture in
 // progress from press to release, the pen path, the alignment guides of a move and the text
 // being edited. It changes the document only through the store's operations, records one undo
-// step per user action and marks the file dirty as each action requires. Everything it keeps
-// besides the stores is shown through `Hooks::changed`.
+// step per user action and marks the file dirty as each action requires. It finds what a press
+// reaches, what a line end can attach to and what a move can align with in the page's scene,
+// which it shares with whoever draws the page. What it keeps besides the stores counts its
+// changes in `revision`.
 class CanvasGestures {
 public:
-    struct Hooks {
-        // The paint order of the active page (instances expanded, lines resolved); read once
-        // when a move starts, to find what the moved selection can align with.
-        std::function<std::span<const NodePtr>()> drawable;
-        // Called after the pen path, guides, cursor or text editing changed.
-        std::function<void()> changed;
-    };
-
-    CanvasGestures(DocumentStore& document, FileStore& file, Hooks hooks);
+    CanvasGestures(DocumentStore& document, FileStore& file, PageSceneCache& page);
 
     // A change of tool discards an unfinished pen path.
     void setSettings(const CanvasSettings& settings);
@@ -117,6 +112,9 @@ public:
     // The unfinished pen path in world units, as the renderer draws it.
     const std::optional<PenPreview>& penPath() const { return pen_; }
     std::span<const SnapGuide> snapGuides() const { return guides_; }
+    // Goes up whenever the pen path, the guides, the cursor or the text being edited may have
+    // changed: a view compares it after each call it makes, to know when to show them again.
+    std::uint64_t revision() const { return revision_; }
 
 private:
     struct PanState {
@@ -133,7 +131,8 @@ private:
     struct MarqueeState {};
     struct CreateState {
         ShapeKind kind = ShapeKind::Rectangle;
-        std::vector<NodePtr> anchorCandidates; // lines only
+        // Lines only: the page at the press, whose shapes the ends can attach to.
+        std::shared_ptr<const PageScene> page;
     };
     struct PenHandleState {
         std::size_t index = 0;
@@ -141,7 +140,8 @@ private:
     struct LineEndpointState {
         LineEndpoint end = LineEndpoint::Start;
         std::string lineId;
-        std::vector<NodePtr> anchorCandidates;
+        // The page at the press, whose shapes the dragged end can attach to.
+        std::shared_ptr<const PageScene> page;
     };
     struct RotateState {
         std::string nodeId;
@@ -168,10 +168,6 @@ private:
     double zoom() const;
     double snap(double value) const;
     Point snapPoint(Point p) const;
-    // The page's nodes as a click reaches them, lines with their drawn ends.
-    std::vector<NodePtr> pickList() const;
-    // The shapes a line end can attach to: the click list without lines and texts.
-    std::vector<NodePtr> anchorCandidates() const;
     void begin(ModeState state, bool pending, const PointerEvent& event, Point world);
 
     bool pressSelectionHandles(const PointerEvent& event, Point world);
@@ -179,7 +175,7 @@ private:
     void pressPen(Point world);
     void finishPenPath(bool closed);
     void moveSelection(MoveState& state, Point world);
-    SnapCandidates alignmentCandidates() const;
+    SnapCandidates alignmentCandidates();
     void updateDraft(const CreateState& state, Point world, bool shift);
     void createDrawnShape(const CreateState& state, Point world, bool shift);
     void closeTextEdit();
@@ -187,7 +183,7 @@ private:
 
     DocumentStore& document_;
     FileStore& file_;
-    Hooks hooks_;
+    PageSceneCache& page_;
     CanvasSettings settings_;
     Gesture gesture_;
     Point lastScreen_;
@@ -196,6 +192,7 @@ private:
     std::optional<PenPreview> pen_;
     std::vector<SnapGuide> guides_;
     std::optional<TextEditRecord> textEdit_;
+    std::uint64_t revision_ = 0;
 };
 
 // A text's layer name: its first 24 characters, counted in UTF-16 code units as the layer list

@@ -3,6 +3,7 @@
 
 #include "editor/document/document_store.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,6 +45,35 @@ inline Node makeNode(std::string id, NodeType type, std::optional<std::string> p
         node.height = box.height;
     }
     return node;
+}
+
+// A line from `start` to `end` with a stroke 2 wide.
+inline Node makeLine(std::string id, std::optional<std::string> parent, Point start, Point end,
+                     double order = 0) {
+    Node node = makeNode(std::move(id), NodeType::Line, std::move(parent), {}, order);
+    node.width.reset();
+    node.height.reset();
+    node.x = start.x;
+    node.y = start.y;
+    node.x2 = end.x;
+    node.y2 = end.y;
+    node.strokeWidth = 2;
+    return node;
+}
+
+// A component captured from `root` (its size is the root's) and the nodes below it.
+inline Component makeComponent(std::string id, const Node& root,
+                               const std::vector<Node>& below = {}) {
+    Component component;
+    component.id = std::move(id);
+    component.name = root.name;
+    component.rootNodeId = root.id;
+    component.width = root.width.value_or(0);
+    component.height = root.height.value_or(0);
+    component.nodes.insertOrAssign(root.id, std::make_shared<const Node>(root));
+    for (const Node& node : below)
+        component.nodes.insertOrAssign(node.id, std::make_shared<const Node>(node));
+    return component;
 }
 
 } // namespace quorvia::test

@@ -4,6 +4,7 @@
 #include "editor/model/model.h"
 #include "tests/support/test_document_store.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -324,6 +325,39 @@ TEST(StructureAlign, NeedsTwoSelectedNodes) {
     store.alignSelected(Align::Left);
     EXPECT_EQ(store.steps(), 0u);
     EXPECT_EQ(store.at("a").x, 50);
+}
+
+// Listeners hear of one call once, whatever it changes: an alignment moving several nodes and
+// what frames carry along, a drop into another parent that renumbers its new siblings.
+TEST(StructureNotifications, OneCallNotifiesOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> selection;
+        std::function<void(Store&)> call;
+    };
+    const std::vector<Case> cases{
+        {"align three nodes", {"a", "b", "c"}, [](Store& s) { s.alignSelected(Align::Right); }},
+        {"align a frame that carries its children",
+         {"frame-1", "r"},
+         [](Store& s) { s.alignSelected(Align::Right); }},
+        {"drop into another parent", {}, [](Store& s) { s.reorderNode("r", "b", Drop::After); }},
+        {"drop among its siblings", {}, [](Store& s) { s.reorderNode("c", "a", Drop::Before); }},
+    };
+    for (const Case& c : cases) {
+        Store store;
+        store.put(rect("a", "frame-1", 130, 90, 10, 10, 0));
+        store.put(rect("b", "frame-1", 170, 120, 20, 20, 1));
+        store.put(rect("c", "frame-1", 200, 95, 10, 10, 2));
+        store.put(rect("r", "page-1", 2000, 50, 10, 10, 5));
+        store.select(c.selection);
+        const auto before = store.state().document.nodes;
+        int notified = 0;
+        const auto counting = store.subscribe([&](const DocumentState&) { ++notified; });
+        c.call(store);
+        EXPECT_FALSE(store.state().document.nodes == before) << c.name << ": nothing changed";
+        EXPECT_EQ(notified, 1) << c.name;
+        EXPECT_EQ(store.steps(), 1u) << c.name;
+    }
 }
 
 } // namespace

@@ -309,14 +309,15 @@ TEST(RenderScene, SelectionChromeAndTransformHandles) {
     expectPixel(image, 159, 120, kWhite);
 }
 
-TEST(RenderScene, SelectedIdsAreFoundThroughTheLookup) {
+TEST(RenderScene, SelectedIdsAreFoundInThePageScene) {
     const std::vector<std::string> selected{"elsewhere"};
     Node rect = rectangle({60, 60, 80, 40});
     rect.id = "elsewhere";
-    const NodePtr found = std::make_shared<const Node>(rect);
+    PageScene page;
+    page.nodes.insertOrAssign("elsewhere", std::make_shared<const Node>(rect));
     const QImage image = renderNodes({}, [&](RenderInputs& in) {
         in.selectedIds = selected;
-        in.lookup = [&](std::string_view id) { return id == "elsewhere" ? found : nullptr; };
+        in.page = &page;
     });
     expectPixel(image, 62, 62, kWhite); // its nw handle, though it is not in the draw list
 }

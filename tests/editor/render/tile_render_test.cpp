@@ -299,6 +299,7 @@ TEST_F(TiledPicture, BandsAreNotUsedWhereTheyCannotMatch) {
 class TileReuse : public ::testing::Test {
 protected:
     void SetUp() override {
+        QObject::connect(&renderer_, &TileRenderer::tilesArrived, [this] { ++arrivals_; });
         for (const Node& node : nodes_)
             if (node.src)
                 images_.request(*node.src);
@@ -324,7 +325,7 @@ protected:
     std::shared_ptr<const DrawList> scene_ = sceneOf(nodes_);
     ImageCache images_;
     int arrivals_ = 0;
-    TileRenderer renderer_{&images_, [this] { ++arrivals_; }};
+    TileRenderer renderer_{&images_};
     QImage surface_;
 };
 
@@ -495,7 +496,7 @@ TEST(TileRendererPictures, PicturesThatArriveRedrawTheTilesShowingThem) {
 
 TEST(TileRendererMemory, StaysWithinItsBudget) {
     constexpr std::size_t kTileBytes = std::size_t{kTileSize} * kTileSize * 4;
-    TileRenderer renderer(nullptr, {}, 5 * kTileBytes);
+    TileRenderer renderer(nullptr, 5 * kTileBytes);
     renderer.setScene(sceneOf(mixedScene()));
     QImage surface = surfaceOf({1024, 768});
     for (int step = 0; step < 6; ++step) {
