@@ -119,12 +119,19 @@ TEST(BlockRun, EachThreadsBlocksLieInARunWhileOthersAllocate) {
     constexpr std::size_t PerThread = 500;
     std::vector<std::vector<void*>> taken(2);
     std::atomic<int> ready = 0;
+    std::atomic<int> started = 0;
     const auto work = [&](std::size_t t) {
         const BlockRun run(PerThread + 10, 200); // ten left over
         ready.fetch_add(1);
         while (ready.load() < 2) {
         }
-        for (std::size_t i = 0; i < PerThread; ++i)
+        taken[t].push_back(pool.allocate());
+        // Both runs are taken before either thread can finish and give its ten back: a thread
+        // held up until then would start its run with the other's leftovers.
+        started.fetch_add(1);
+        while (started.load() < 2) {
+        }
+        for (std::size_t i = 1; i < PerThread; ++i)
             taken[t].push_back(pool.allocate());
     };
     std::thread other(work, 1);
