@@ -37,10 +37,6 @@ void unpoison([[maybe_unused]] const void* p, [[maybe_unused]] std::size_t bytes
 #endif
 }
 
-std::size_t roundUp(std::size_t n, std::size_t multiple) {
-    return (n + multiple - 1) / multiple * multiple;
-}
-
 constexpr std::size_t CacheLine = 64;
 
 // Blocks of a cache line or more start on a line, so a record's reference counts share a line

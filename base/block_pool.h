@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/memory_tuning.h"
+
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -22,7 +24,7 @@ class BlockRun;
 
 class BlockPool {
 public:
-    static constexpr std::size_t ChunkBytes = std::size_t{2} << 20;
+    static constexpr std::size_t ChunkBytes = HugePageBytes;
 
     BlockPool(std::size_t blockSize, std::size_t blockAlign);
     ~BlockPool();

@@ -12,9 +12,8 @@
 namespace quorvia {
 namespace {
 
-constexpr std::size_t HugePage = std::size_t{2} << 20;
 // Below this a buffer stays on the C heap: clipboard texts, recent files, small documents.
-constexpr std::size_t MappedFrom = 4 * HugePage;
+constexpr std::size_t MappedFrom = 4 * HugePageBytes;
 
 } // namespace
 
@@ -54,7 +53,7 @@ void TextBuffer::grow(std::size_t bytes) {
     const std::size_t needed = size_ + bytes;
     std::size_t capacity = std::max({needed, capacity_ * 2, std::size_t{256}});
     if (capacity >= MappedFrom) {
-        capacity = (capacity + HugePage - 1) & ~(HugePage - 1);
+        capacity = roundUp(capacity, HugePageBytes);
         if (auto* mapped = static_cast<char*>(mapHugePageAligned(capacity))) {
             if (size_ > 0)
                 std::memcpy(mapped, data_, size_);

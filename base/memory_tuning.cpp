@@ -60,7 +60,7 @@ void keepFreedMemoryForReuse() {
 
 void adviseHugePages([[maybe_unused]] const void* start, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__)
-    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+    constexpr std::uintptr_t HugePage = HugePageBytes;
     const auto begin = reinterpret_cast<std::uintptr_t>(start);
     const std::uintptr_t first = (begin + HugePage - 1) & ~(HugePage - 1);
     const std::uintptr_t last = (begin + bytes) & ~(HugePage - 1);
@@ -72,7 +72,7 @@ void adviseHugePages([[maybe_unused]] const void* start, [[maybe_unused]] std::s
 void* mapHugePageAligned([[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__)
     // One huge page more than needed, then the ends are cut off.
-    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+    constexpr std::uintptr_t HugePage = HugePageBytes;
     const std::size_t span = bytes + HugePage;
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)

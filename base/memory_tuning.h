@@ -5,6 +5,14 @@
 
 namespace quorvia {
 
+// The size of a huge page, and of the alignment that lets a region be made of them.
+inline constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
+
+// `n` rounded up to a multiple of `multiple` (which is not 0).
+constexpr std::size_t roundUp(std::size_t n, std::size_t multiple) {
+    return (n + multiple - 1) / multiple * multiple;
+}
+
 // Tells the C allocator to keep freed blocks for reuse instead of handing them back to the
 // system at once. Walks over a large document allocate and free index arrays of several
 // megabytes on every click and frame; returned to the system, each reuse pays for its pages

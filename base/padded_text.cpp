@@ -25,10 +25,6 @@ std::size_t pageBytes() {
 // What an empty text reads: nothing, then zeros.
 constexpr char EmptyPadded[PaddedText::Padding] = {};
 
-std::size_t roundUp(std::size_t n, std::size_t multiple) {
-    return (n + multiple - 1) / multiple * multiple;
-}
-
 std::string systemReason(int error) {
     return std::generic_category().message(error);
 }
