@@ -11,10 +11,11 @@ export QT_QPA_PLATFORM=offscreen
 find base editor host apps tests bench -name '*.h' -o -name '*.cpp' |
   xargs clang-format --dry-run --Werror
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVIA_UNITY_BUILD=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVIA_CORE_ONLY=ON -DQUORVIA_SANITIZE=ON
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVIA_CORE_ONLY=ON -DQUORVIA_SANITIZE=ON \
+  -DQUORVIA_UNITY_BUILD=ON
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -5,6 +5,7 @@
 #include "editor/model/bounds.h"
 #include "editor/model/model.h"
 #include "editor/render/drop_shadow.h"
+#include "editor/render/paint_metrics.h"
 #include "editor/render/render_scene.h"
 
 #include <algorithm>
@@ -15,16 +16,14 @@
 namespace quorvia {
 namespace {
 
-// Shape strokes use mitred joins cut off at this many stroke widths from the corner.
-constexpr double kMiterReach = 5;
 // Text is measured only when drawn; until then an upper bound stands in: no glyph advance
 // beyond this many em per UTF-16 unit, and an em of overhang on every side.
 constexpr double kMaxAdvanceEm = 2;
-// The frame title's size and gap above the frame, world units.
-constexpr double kTitleSize = 11;
-constexpr double kTitleGap = 6;
 // Characters of the title besides the name: " · 99999 × 99999" and room for long numbers.
 constexpr double kTitleExtraUnits = 32;
+using paint_metrics::kFrameTitleGap;
+using paint_metrics::kFrameTitleSize;
+using paint_metrics::kMiterLimit;
 
 // A growing box; empty until the first point.
 struct Extent {
@@ -138,8 +137,8 @@ NodeReach nodeReach(const Node& node) {
         e.add(*bounds);
         e.grow(0.5); // the outline
         const double nameUnits = measureText(node.name).longestUnits;
-        e.add(Point{bounds->x - kTitleSize, bounds->y - kTitleGap - 3 * kTitleSize});
-        e.add(Point{bounds->x + (nameUnits + kTitleExtraUnits) * kTitleSize * kMaxAdvanceEm,
+        e.add(Point{bounds->x - kFrameTitleSize, bounds->y - kFrameTitleGap - 3 * kFrameTitleSize});
+        e.add(Point{bounds->x + (nameUnits + kTitleExtraUnits) * kFrameTitleSize * kMaxAdvanceEm,
                     bounds->y});
         break;
     }
@@ -147,7 +146,7 @@ NodeReach nodeReach(const Node& node) {
     case NodeType::Polygon:
     case NodeType::Star:
         e.add(*bounds);
-        e.grow(strokeHalf(node) * 2 * kMiterReach);
+        e.grow(strokeHalf(node) * 2 * kMiterLimit);
         break;
     case NodeType::Ellipse:
         e.add(*bounds);

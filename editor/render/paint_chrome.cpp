@@ -41,10 +41,6 @@ constexpr double kPenDotRadius = 4;
 constexpr double kPenHandleDotRadius = 3;
 constexpr double kPenCloseRadius = 6;
 
-QPointF qt(Point p) {
-    return {p.x, p.y};
-}
-
 // A pen whose dashes are `on` and `off` long in the same units as `width` (Qt counts dashes in
 // pen widths).
 QPen dashedPen(const QColor& colour, double width, double dash, Qt::PenCapStyle cap = Qt::FlatCap,
@@ -66,7 +62,7 @@ void fillAndStroke(QPainter& painter, const QPainterPath& path, const QColor& fi
 
 QPainterPath circle(Point centre, double radius) {
     QPainterPath path;
-    path.addEllipse(qt(centre), radius, radius);
+    path.addEllipse(toQPointF(centre), radius, radius);
     return path;
 }
 
@@ -241,8 +237,8 @@ void paintDraft(QPainter& painter, const DraftShape& draft) {
                         draft.y2.value_or(draft.y + draft.height)};
         if (!isFinitePoint(start) || !isFinitePoint(end))
             return;
-        QPainterPath path(qt(start));
-        path.lineTo(qt(end));
+        QPainterPath path(toQPointF(start));
+        path.lineTo(toQPointF(end));
         painter.strokePath(path, pen);
         return;
     }
@@ -279,7 +275,7 @@ void paintPenPreview(QPainter& painter, const PenPreview& pen) {
     const QPen stroke = dashedPen(kBlue, 2, kDash, Qt::RoundCap, Qt::RoundJoin);
     QPainterPath path = vectorPath(pen.points, false);
     if (isFinitePoint(pen.pointer))
-        path.lineTo(qt(pen.pointer));
+        path.lineTo(toQPointF(pen.pointer));
     painter.strokePath(path, stroke);
     for (const VectorPoint& point : pen.points) {
         const Point at{point.x, point.y};
@@ -287,8 +283,8 @@ void paintPenPreview(QPainter& painter, const PenPreview& pen) {
         for (const auto& handle : {point.handleIn, point.handleOut}) {
             if (!handle)
                 continue;
-            QPainterPath arm(qt(at));
-            arm.lineTo(qt(*handle));
+            QPainterPath arm(toQPointF(at));
+            arm.lineTo(toQPointF(*handle));
             painter.strokePath(arm, stroke);
             painter.fillPath(circle(*handle, kPenHandleDotRadius), kBlue);
         }
@@ -366,8 +362,8 @@ void paintTransformHandles(QPainter& painter, const Node& node, double zoom) {
         return;
     const double pixel = 1 / zoom;
     const QPen pen = solidPen(kBlue, pixel);
-    QPainterPath stem(qt(handles->resize[1]));
-    stem.lineTo(qt(handles->rotation));
+    QPainterPath stem(toQPointF(handles->resize[1]));
+    stem.lineTo(toQPointF(handles->rotation));
     painter.strokePath(stem, pen);
     const double half = kHandleSize / 2 * pixel;
     for (const Point& p : handles->resize) {

@@ -8,6 +8,7 @@
 #include "editor/model/model.h"
 #include "editor/render/drop_shadow.h"
 #include "editor/render/image_cache.h"
+#include "editor/render/paint_metrics.h"
 #include "editor/render/painter_paths.h"
 #include "editor/render/view_clip.h"
 
@@ -21,12 +22,7 @@ namespace {
 
 const QColor kFrameOutline(255, 255, 255, 46); // rgba(255,255,255,0.18)
 const QColor kFrameTitle(255, 255, 255, 140);  // rgba(255,255,255,0.55)
-constexpr double kTitlePixels = 11;
-constexpr double kTitleGap = 6;
 constexpr std::string_view kTitleFamily = "Inter, -apple-system, BlinkMacSystemFont, sans-serif";
-// Shape strokes meet in mitred corners, cut off at this many stroke widths (the 2D canvas
-// default).
-constexpr double kMiterLimit = 5;
 
 QRectF rectOf(const Bounds& b) {
     return {b.x, b.y, b.width, b.height};
@@ -41,7 +37,7 @@ std::optional<double> positiveStroke(const Node& node) {
 
 QPen shapePen(const QColor& colour, double width) {
     QPen pen(QBrush(colour), width, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin);
-    pen.setMiterLimit(kMiterLimit);
+    pen.setMiterLimit(paint_metrics::kMiterLimit);
     return pen;
 }
 
@@ -120,13 +116,13 @@ void paintFilledPath(QPainter& painter, const Node& node, const Bounds& box,
 }
 
 void paintFrameTitle(QPainter& painter, const Node& frame, NodePaintContext& context) {
-    const TextFace& face = context.fonts.face(kTitleFamily, 400, kTitlePixels);
+    const TextFace& face = context.fonts.face(kTitleFamily, 400, paint_metrics::kFrameTitleSize);
     const std::string title = frameTitle(frame);
     const QString text = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
     painter.setFont(face.font);
     painter.setPen(kFrameTitle);
     const QTransform saved = painter.worldTransform();
-    painter.translate(frame.x, frame.y - kTitleGap);
+    painter.translate(frame.x, frame.y - paint_metrics::kFrameTitleGap);
     painter.scale(face.scale, face.scale);
     painter.drawText(QPointF(0, -face.metrics.descent()), text);
     painter.setWorldTransform(saved);
@@ -240,7 +236,7 @@ void paintMarker(QPainter& painter, const MarkerShape& marker, const QPen& pen,
                  const QColor& colour, const QRectF& limit) {
     QPainterPath path;
     if (marker.kind == MarkerKind::Circle) {
-        path.addEllipse(QPointF(marker.centre.x, marker.centre.y), marker.radius, marker.radius);
+        path.addEllipse(toQPointF(marker.centre), marker.radius, marker.radius);
     } else if (marker.kind == MarkerKind::Bar) {
         path.moveTo(marker.points[0].x, marker.points[0].y);
         path.lineTo(marker.points[1].x, marker.points[1].y);
@@ -268,12 +264,12 @@ void paintLine(QPainter& painter, const Node& node, const QRectF& limit) {
         // added as discs; over an opaque colour the overlap does not show.
         QPen flat = pen;
         flat.setCapStyle(Qt::FlatCap);
-        QPainterPath body(QPointF(ends.start.x, ends.start.y));
-        body.lineTo(ends.end.x, ends.end.y);
+        QPainterPath body(toQPointF(ends.start));
+        body.lineTo(toQPointF(ends.end));
         painter.strokePath(body, flat);
         for (const Point end : {ends.start, ends.end}) {
             QPainterPath disc;
-            disc.addEllipse(QPointF(end.x, end.y), *width / 2, *width / 2);
+            disc.addEllipse(toQPointF(end), *width / 2, *width / 2);
             fillInView(painter, disc, *colour, limit);
         }
     } else {

@@ -11,16 +11,14 @@
 namespace quorvia {
 namespace {
 
-QPointF qt(Point p) {
-    return {p.x, p.y};
-}
-
 class QtPathSink final : public PathSink {
 public:
     explicit QtPathSink(QPainterPath& path) : path_(path) {}
-    void moveTo(Point p) override { path_.moveTo(qt(p)); }
-    void lineTo(Point p) override { path_.lineTo(qt(p)); }
-    void cubicTo(Point c1, Point c2, Point end) override { path_.cubicTo(qt(c1), qt(c2), qt(end)); }
+    void moveTo(Point p) override { path_.moveTo(toQPointF(p)); }
+    void lineTo(Point p) override { path_.lineTo(toQPointF(p)); }
+    void cubicTo(Point c1, Point c2, Point end) override {
+        path_.cubicTo(toQPointF(c1), toQPointF(c2), toQPointF(end));
+    }
     void close() override { path_.closeSubpath(); }
 
 private:
@@ -74,9 +72,9 @@ QPainterPath polygonPath(std::span<const Point> vertices) {
     QPainterPath path;
     if (vertices.empty())
         return path;
-    path.moveTo(qt(vertices.front()));
+    path.moveTo(toQPointF(vertices.front()));
     for (const Point& p : vertices.subspan(1))
-        path.lineTo(qt(p));
+        path.lineTo(toQPointF(p));
     path.closeSubpath();
     return path;
 }
@@ -90,11 +88,11 @@ QPainterPath vectorPath(std::span<const VectorPoint> points, bool closed) {
 
 QPainterPath linePath(const Node& line) {
     const LineEnds ends = storedLineEnds(line);
-    QPainterPath path(qt(ends.start));
+    QPainterPath path(toQPointF(ends.start));
     if (isCurvedLine(line))
-        path.quadTo(qt(curveControlPoint(line)), qt(ends.end));
+        path.quadTo(toQPointF(curveControlPoint(line)), toQPointF(ends.end));
     else
-        path.lineTo(qt(ends.end));
+        path.lineTo(toQPointF(ends.end));
     return path;
 }
 

@@ -11,6 +11,10 @@ namespace quorvia {
 
 // Outlines of the core geometry as Qt paths, in world units.
 
+inline QPointF toQPointF(Point p) {
+    return {p.x, p.y};
+}
+
 // The rounded rectangle with quadratic corners: radius min(cornerRadius, width / 2, height / 2),
 // never below 0. A box with a negative size is turned around first.
 QPainterPath roundedRectPath(const Bounds& box, double cornerRadius);

@@ -22,10 +22,6 @@
 namespace quorvia::host {
 namespace {
 
-CommandReply valueReply(QJsonValue value) {
-    return CommandReply{std::move(value), {}};
-}
-
 QCoro::Task<CommandResult> immediate(CommandResult result) {
     co_return result;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <expected>
 #include <functional>
+#include <utility>
 
 namespace quorvia::host {
 
@@ -66,6 +67,11 @@ struct CommandReply {
     QJsonValue value;
     QByteArray body;
 };
+
+// An answer of a JSON value alone.
+inline CommandReply valueReply(QJsonValue value) {
+    return CommandReply{std::move(value), {}};
+}
 
 // Either the answer or the error string shown to the caller.
 using CommandResult = std::expected<CommandReply, QString>;

@@ -127,10 +127,6 @@ QCoro::Task<bool> QtDialogService::message(MessageOptions options) {
 
 namespace {
 
-CommandReply valueReply(QJsonValue value) {
-    return CommandReply{std::move(value), {}};
-}
-
 // Each dialog task is started into a named variable and awaited on a line of its own: g++ 12
 // destroys an aggregate temporary (the options records) inside a co_await expression twice.
 

@@ -170,7 +170,7 @@ std::expected<QJsonArray, QString> listDirectory(const QString& path) {
 }
 
 CommandReply nullReply() {
-    return CommandReply{QJsonValue(QJsonValue::Null), {}};
+    return valueReply(QJsonValue::Null);
 }
 
 // Reading as bytes and as text differ only in the words of the failure.
@@ -245,7 +245,7 @@ QCoro::Task<CommandResult> exists(CommandRequest request) {
 
     auto looking = QtConcurrent::run([p = *path] { return QFileInfo::exists(p); });
     const bool found = co_await looking;
-    co_return CommandReply{QJsonValue(found), {}};
+    co_return valueReply(found);
 }
 
 QCoro::Task<CommandResult> makeDirectoryCommand(CommandRequest request) {
@@ -275,7 +275,7 @@ QCoro::Task<CommandResult> readDirectory(CommandRequest request) {
     const auto listed = co_await listing;
     if (!listed)
         co_return std::unexpected(listed.error());
-    co_return CommandReply{QJsonValue(*listed), {}};
+    co_return valueReply(*listed);
 }
 
 } // namespace
