@@ -45,11 +45,30 @@ public:
         std::uint64_t id_ = 0;
     };
 
+    // Holds back the notifications of the actions applied while it lives and sends one when the
+    // outermost batch ends, if anything was applied: one user action, one notification, however
+    // many operations it takes. The state itself changes at once.
+    class [[nodiscard]] Batch {
+    public:
+        explicit Batch(Store& store) : store_(store) { ++store_.batchDepth_; }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        ~Batch() {
+            if (--store_.batchDepth_ == 0 && std::exchange(store_.held_, false))
+                store_.notify();
+        }
+
+    private:
+        Store& store_;
+    };
+
     explicit Store(State initial = {}) : state_(std::move(initial)) {}
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     const State& state() const { return state_; }
+
+    Batch batch() { return Batch(*this); }
 
     [[nodiscard]] Subscription subscribe(Listener listener) {
         const auto id = nextId_++;
@@ -58,14 +77,18 @@ public:
     }
 
 protected:
-    // Applies one action and notifies once. Listeners added or removed while notifying take
-    // effect from the next action.
+    // Applies one action and notifies once (or once for the batch it is part of). Listeners added
+    // or removed while notifying take effect from the next action.
     template <class Mutation> void apply(Mutation&& mutate) {
         std::forward<Mutation>(mutate)(state_);
         notify();
     }
 
     void notify() {
+        if (batchDepth_ > 0) {
+            held_ = true;
+            return;
+        }
         std::vector<std::uint64_t> ids;
         ids.reserve(listeners_->size());
         for (const auto& entry : *listeners_)
@@ -85,6 +108,8 @@ private:
     std::shared_ptr<std::map<std::uint64_t, Listener>> listeners_ =
         std::make_shared<std::map<std::uint64_t, Listener>>();
     std::uint64_t nextId_ = 1;
+    int batchDepth_ = 0;
+    bool held_ = false;
 };
 
 } // namespace quorvia

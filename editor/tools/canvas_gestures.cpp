@@ -94,6 +94,10 @@ CanvasCursor CanvasGestures::cursor() const {
     return toolCursor(settings_.activeTool);
 }
 
+CanvasGestures::HeldNotifications CanvasGestures::holdNotifications() {
+    return {document_.batch(), file_.batch()};
+}
+
 void CanvasGestures::notify() {
     ++revision_;
 }
@@ -112,6 +116,7 @@ void CanvasGestures::windowDeactivated() {
 // ---- Press -----------------------------------------------------------------------------------
 
 void CanvasGestures::press(const PointerEvent& event) {
+    const auto held = holdNotifications();
     lastScreen_ = event.screen;
     lastShift_ = event.shift;
     // A second button pressed during a drag belongs to that drag.
@@ -295,6 +300,7 @@ void CanvasGestures::finishPenPath(bool closed) {
 }
 
 bool CanvasGestures::finishPenPathOpen() {
+    const auto held = holdNotifications();
     if (settings_.activeTool != CanvasTool::Pen)
         return false;
     finishPenPath(false);
@@ -302,6 +308,7 @@ bool CanvasGestures::finishPenPathOpen() {
 }
 
 bool CanvasGestures::discardPenPath() {
+    const auto held = holdNotifications();
     if (settings_.activeTool != CanvasTool::Pen)
         return false;
     pen_.reset();
@@ -312,6 +319,7 @@ bool CanvasGestures::discardPenPath() {
 // ---- Move ------------------------------------------------------------------------------------
 
 void CanvasGestures::move(const PointerEvent& event) {
+    const auto held = holdNotifications();
     lastScreen_ = event.screen;
     lastShift_ = event.shift;
     const Point w = toWorld(event.screen);
@@ -465,6 +473,7 @@ void CanvasGestures::createDrawnShape(const CreateState& state, Point world, boo
 }
 
 void CanvasGestures::release(const PointerEvent& event) {
+    const auto held = holdNotifications();
     lastScreen_ = event.screen;
     lastShift_ = event.shift;
     if (std::holds_alternative<std::monostate>(gesture_.state))
@@ -498,6 +507,7 @@ void CanvasGestures::release(const PointerEvent& event) {
 }
 
 void CanvasGestures::leave() {
+    const auto held = holdNotifications();
     if (mode() != GestureMode::None)
         release(PointerEvent{lastScreen_, PointerButton::Primary, lastShift_, 1});
 }

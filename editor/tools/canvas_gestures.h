@@ -164,6 +164,13 @@ private:
         Point pressWorld;
     };
 
+    // Each public call is one user action: the stores notify once, at its end.
+    struct HeldNotifications {
+        DocumentStore::Batch document;
+        FileStore::Batch file;
+    };
+    HeldNotifications holdNotifications();
+
     Point toWorld(Point screen) const;
     double zoom() const;
     double snap(double value) const;

@@ -46,6 +46,7 @@ std::string textLayerName(std::string_view text) {
 }
 
 void CanvasGestures::createTextAt(Point world) {
+    const auto held = holdNotifications();
     const NodePtr page = document_.getRootPage();
     if (!page)
         return;
@@ -95,6 +96,7 @@ void CanvasGestures::createTextAt(Point world) {
 }
 
 void CanvasGestures::startTextEdit(std::string_view id) {
+    const auto held = holdNotifications();
     const NodePtr node = document_.state().document.nodes.get(id);
     if (!node)
         return;
@@ -105,6 +107,7 @@ void CanvasGestures::startTextEdit(std::string_view id) {
 }
 
 void CanvasGestures::textChanged(std::string value) {
+    const auto held = holdNotifications();
     if (!textEdit_ || textEdit_->value == value)
         return;
     textEdit_->value = std::move(value);
@@ -116,6 +119,7 @@ void CanvasGestures::textChanged(std::string value) {
 }
 
 void CanvasGestures::commitTextEdit(std::string_view value) {
+    const auto held = holdNotifications();
     if (!textEdit_)
         return;
     // Closed before anything changes, so that an editor losing the focus on its way out finds
@@ -143,6 +147,7 @@ void CanvasGestures::commitTextEdit(std::string_view value) {
 }
 
 void CanvasGestures::cancelTextEdit() {
+    const auto held = holdNotifications();
     if (!textEdit_)
         return;
     const TextEditRecord record = std::move(*textEdit_);

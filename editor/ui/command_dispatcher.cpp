@@ -12,6 +12,10 @@ CommandDispatcher::CommandDispatcher(EditorContext context, QObject* parent)
     : QObject(parent), context_(context) {}
 
 void CommandDispatcher::run(const CommandCall& call) {
+    // One command, one notification from each store, however many operations it takes.
+    const auto document = context_.document.batch();
+    const auto file = context_.file.batch();
+    const auto ui = context_.ui.batch();
     commandInfo(call.command).run(*this, call);
 }
 

@@ -9,6 +9,7 @@
 #include "editor/tools/canvas_gestures.h"
 #include "tests/support/test_document_store.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -331,6 +332,73 @@ TEST_F(Gestures, TheRevisionMovesWhenWhatTheGesturesKeepChanges) {
     EXPECT_TRUE(changed([&] { moveTo({420, 400}); })) << "the pen preview";
     EXPECT_TRUE(changed([&] { gestures.createTextAt({0, 500}); })) << "a text opened";
     EXPECT_TRUE(changed([&] { gestures.commitTextEdit("Hi"); })) << "the text closed";
+}
+
+// Listeners (the canvas, the panels, the title) hear one notification per pointer event or
+// text edit, however many store operations it takes: record a step, create, select.
+TEST_F(Gestures, EachUserActionNotifiesEachStoreOnce) {
+    store.put(rect("box", {0, 0, 100, 100}, 0));
+    store.put(makeLine("wire", "page-1", {300, 300}, {400, 300}, 1));
+    int documentCalls = 0;
+    int fileCalls = 0;
+    auto documentHeard = store.subscribe([&](const DocumentState&) { ++documentCalls; });
+    auto fileHeard = file.subscribe([&](const FileState&) { ++fileCalls; });
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int document;
+    };
+    const std::vector<Step> steps{
+        {"a frame preset placed, recorded and selected",
+         [&] {
+             use(CanvasTool::Frame);
+             press({500, 500});
+         },
+         1},
+        {"the release after it",
+         [&] {
+             release({500, 500});
+         },
+         0},
+        {"a line end grabbed: selected and recorded",
+         [&] {
+             use(CanvasTool::Move);
+             press({400, 300});
+         },
+         1},
+        {"the end dragged",
+         [&] {
+             moveTo({420, 320});
+         },
+         1},
+        {"the end dropped where the move left it",
+         [&] {
+             release({420, 320});
+         },
+         0},
+        {"a pen path finished: recorded, created and selected",
+         [&] {
+             use(CanvasTool::Pen);
+             click({0, 400});
+             click({50, 450});
+             documentCalls = 0;
+             gestures.finishPenPathOpen();
+         },
+         1},
+        {"a text created, recorded and opened",
+         [&] {
+             gestures.createTextAt({0, 600});
+         },
+         1},
+        {"the text kept and named", [&] { gestures.commitTextEdit("Hi"); }, 1},
+    };
+    for (const Step& step : steps) {
+        documentCalls = 0;
+        fileCalls = 0;
+        step.act();
+        EXPECT_EQ(documentCalls, step.document) << step.name;
+        EXPECT_LE(fileCalls, 1) << step.name;
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <functional>
 
 namespace quorvia::ui::test {
 namespace {
@@ -229,6 +230,41 @@ TEST_F(Keys, EditingKeysActOnTheSelectionAndMarkTheDocumentDirty) {
     press(Qt::Key_G, Cmd | Shift);
     EXPECT_FALSE(doc().state().document.nodes.contains(group));
     EXPECT_EQ(node(a).parentId, activePage());
+}
+
+// A command is one user action however many store operations it takes (record a step,
+// change, select): the canvas and the panels hear of it once.
+TEST_F(Keys, ACommandNotifiesTheDocumentOnce) {
+    const std::string a = addRectangle(0, 0);
+    const std::string b = addRectangle(100, 0);
+    int heard = 0;
+    auto subscription = doc().subscribe([&](const DocumentState&) { ++heard; });
+    const auto both = [&] { doc().setSelectedIds({a, b}); };
+    const auto keep = [] {};
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"duplicate", both, Qt::Key_D, Cmd},
+        {"group", both, Qt::Key_G, Cmd},
+        {"ungroup the new group", keep, Qt::Key_G, Cmd | Shift},
+        {"paste",
+         [&] {
+             both();
+             press(Qt::Key_C, Cmd);
+         },
+         Qt::Key_V, Cmd},
+        {"undo", keep, Qt::Key_Z, Cmd},
+        {"delete", both, Qt::Key_Delete, {}},
+    };
+    for (const auto& c : cases) {
+        c.before();
+        heard = 0;
+        press(c.key, c.modifiers);
+        EXPECT_EQ(heard, 1) << c.name;
+    }
 }
 
 TEST_F(Keys, FileKeysRunTheFileFlows) {
