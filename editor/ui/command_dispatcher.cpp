@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/command_dispatcher.h"
 
+#include "editor/document/document_store.h"
+#include "editor/document/file_store.h"
 #include "editor/ui/file_flows.h"
 #include "editor/ui/ui_store.h"
 
