@@ -423,6 +423,13 @@ void CanvasView::contextMenuEvent(QContextMenuEvent* event) {
     emit contextMenuRequested(mapTo(window(), event->pos()));
 }
 
+void CanvasView::commitTextEdit() {
+    if (!gestures_.textEdit())
+        return;
+    gestures_.commitTextEdit(textEditor_->text().toStdString());
+    syncWithGestures();
+}
+
 void CanvasView::handleViewRequest(ViewRequest request) {
     const DocumentState& state = document_.state();
     const auto box = request == ViewRequest::ZoomSelection

@@ -53,6 +53,9 @@ public:
     void setSettings(const CanvasSettings& settings);
     const CanvasSettings& settings() const { return gestures_.settings(); }
 
+    // Keeps the text being typed, as a press on the canvas would; nothing when no text is open.
+    void commitTextEdit();
+
     // Zoom to the selection or to everything, sized to the window less its chrome.
     void handleViewRequest(ViewRequest request);
 

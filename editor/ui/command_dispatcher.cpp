@@ -18,10 +18,12 @@ void CommandDispatcher::run(const CommandCall& call) {
     const auto document = context_.document.batch();
     const auto file = context_.file.batch();
     const auto ui = context_.ui.batch();
+    emit aboutToRun();
     commandInfo(call.command).run(*this, call);
 }
 
 void CommandDispatcher::openRecentFile(const QString& path) {
+    emit aboutToRun();
     openAndShow(path);
 }
 

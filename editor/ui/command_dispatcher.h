@@ -33,6 +33,9 @@ public:
     QCoro::Task<> newAndShow();
 
 signals:
+    // Before every command, while the stores still hold their notifications: the canvas keeps
+    // the text being typed, so the command acts on a document without a half-typed text.
+    void aboutToRun();
     // The view command, with the zoom target's action id: "zoom-selection" or "zoom-fit".
     void viewRequested(const QString& detail);
 

@@ -36,7 +36,7 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
       leftPanel_(new LeftPanel(context, this)),
       canvas_(new CanvasView(context.document, context.file, context.images, this)),
       pageStrip_(bar("pageStrip", theme::PageStripHeight, this)), rightPanel_(new RightPanel(this)),
-      keyboard_(new KeyboardHandler(*commands_, *this)),
+      keyboard_(new KeyboardHandler(*commands_, *this, *canvas_)),
       shortcuts_(new ShortcutsDialog(context.ui, this)) {
     setObjectName(QStringLiteral("editorScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -44,6 +44,7 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
     connect(menuBar_, &MenuBar::commandChosen, commands_, &CommandDispatcher::run);
     connect(menuBar_, &MenuBar::recentFileChosen, commands_, &CommandDispatcher::openRecentFile);
     connect(commands_, &CommandDispatcher::viewRequested, this, &EditorScreen::viewRequested);
+    connect(commands_, &CommandDispatcher::aboutToRun, canvas_, &CanvasView::commitTextEdit);
     connect(this, &EditorScreen::viewRequested, canvas_, [this](const QString& detail) {
         if (const auto request = parseViewRequest(detail.toStdString()))
             canvas_->handleViewRequest(*request);

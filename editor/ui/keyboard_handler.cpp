@@ -97,8 +97,8 @@ bool isTextInput(const QWidget* widget) {
     return false;
 }
 
-KeyboardHandler::KeyboardHandler(CommandDispatcher& dispatcher, QWidget& screen)
-    : QObject(&screen), dispatcher_(dispatcher), screen_(&screen) {
+KeyboardHandler::KeyboardHandler(CommandDispatcher& dispatcher, QWidget& screen, QWidget& canvas)
+    : QObject(&screen), dispatcher_(dispatcher), screen_(&screen), canvas_(&canvas) {
     // Application-wide: key presses go to whichever widget has the focus, and a widget that
     // uses a key (a button taking Space, say) would otherwise hide it from a window filter.
     qApp->installEventFilter(this);
@@ -110,7 +110,8 @@ KeyboardHandler::~KeyboardHandler() {
 }
 
 bool KeyboardHandler::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !screen_ || !screen_->isVisible())
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::KeyRelease) || !screen_ || !screen_->isVisible())
         return QObject::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != screen_->window())
@@ -119,7 +120,26 @@ bool KeyboardHandler::eventFilter(QObject* watched, QEvent* event) {
     // field, so the focus decides, not the current receiver.
     if (isTextInput(target) || isTextInput(target->window()->focusWidget()))
         return false;
-    return handleKey(*static_cast<QKeyEvent*>(event));
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (offerToCanvas(key, target))
+        return true;
+    return press && handleKey(key);
+}
+
+bool KeyboardHandler::offerToCanvas(const QKeyEvent& event, QWidget* target) {
+    if (!canvas_ || target == canvas_ || !canvas_->isVisible())
+        return false;
+    const int key = event.key();
+    const bool drawingKey =
+        key == Qt::Key_Space ||
+        (event.type() == QEvent::KeyPress &&
+         (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape));
+    if (!drawingKey)
+        return false;
+    QKeyEvent offered(event.type(), key, event.modifiers(), event.text(), event.isAutoRepeat(),
+                      static_cast<ushort>(event.count()));
+    QCoreApplication::sendEvent(canvas_, &offered);
+    return offered.isAccepted();
 }
 
 std::optional<CommandCall> KeyboardHandler::commandFor(const QKeyEvent& event) const {

@@ -28,11 +28,13 @@ int physicalDigit(const QKeyEvent& event);
 // window while the screen is shown, leaves keys alone while a text field or text area has the
 // focus, and takes every key it matches so nothing else acts on it. Keys it does not match
 // (Space for panning, Enter and Escape for the pen tool and for open menus and dialogs) go on
-// to the widgets as usual.
+// to the widgets as usual, except that Space, Enter and Escape belong to the drawing whenever no
+// text field has the focus: when the focus is elsewhere in the screen (a button, a panel, nothing
+// after a dialog closed), they are offered to `canvas` first.
 class KeyboardHandler : public QObject {
     Q_OBJECT
 public:
-    KeyboardHandler(CommandDispatcher& dispatcher, QWidget& screen);
+    KeyboardHandler(CommandDispatcher& dispatcher, QWidget& screen, QWidget& canvas);
     ~KeyboardHandler() override;
 
     // The command this key press runs, if any.
@@ -45,7 +47,11 @@ protected:
 
 private:
     CommandDispatcher& dispatcher_;
+    // Offers Space (press and release), Enter and Escape to the canvas; whether it took them.
+    bool offerToCanvas(const QKeyEvent& event, QWidget* target);
+
     QPointer<QWidget> screen_;
+    QPointer<QWidget> canvas_;
 };
 
 // True for widgets that take typed text: one-line fields, text areas, number fields and editable

@@ -267,6 +267,43 @@ TEST_F(Keys, ACommandNotifiesTheDocumentOnce) {
     }
 }
 
+// Space, Enter and Escape belong to the drawing wherever the focus went, short of a text field:
+// a toolbar button clicked, or nothing after a dialog closed.
+TEST_F(Keys, SpaceAndThePenKeysWorkWithTheFocusAwayFromTheCanvas) {
+    CanvasView* canvas = screen()->canvas();
+    QWidget* button = screen()->toolbar()->toolButton(CanvasTool::Rectangle);
+    const struct {
+        const char* name;
+        QWidget* focus;
+    } cases[] = {
+        {"a toolbar button", button},
+        {"nothing in particular", screen()},
+    };
+    for (const auto& c : cases) {
+        c.focus->setFocus(Qt::OtherFocusReason);
+        ASSERT_FALSE(canvas->hasFocus()) << c.name;
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : c.focus;
+
+        QTest::keyPress(target, Qt::Key_Space);
+        EXPECT_TRUE(canvas->gestures().spaceHeld()) << c.name;
+        QTest::keyRelease(target, Qt::Key_Space);
+        EXPECT_FALSE(canvas->gestures().spaceHeld()) << c.name;
+
+        const std::size_t before = nodeCount();
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            ui().setActiveTool(CanvasTool::Pen);
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 260));
+            c.focus->setFocus(Qt::OtherFocusReason);
+            ASSERT_TRUE(canvas->gestures().penPath()) << c.name;
+            QTest::keyClick(target, key);
+            EXPECT_FALSE(canvas->gestures().penPath()) << c.name << " " << key;
+        }
+        EXPECT_EQ(nodeCount(), before + 1) << c.name << ": Enter kept a path, Escape dropped one";
+        ui().setActiveTool(CanvasTool::Move);
+    }
+}
+
 TEST_F(Keys, FileKeysRunTheFileFlows) {
     dialogs.answerSave(std::nullopt);
     press(Qt::Key_S, Cmd | Shift);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The menu bar's menus and the commands behind their rows, driven by clicks on the real widgets.
+#include "editor/canvas/text_overlay.h"
 #include "editor/document/document_file.h"
 #include "editor/document/recent_files.h"
 #include "tests/editor/ui/editor_fixture.h"
 
 #include <QFile>
 #include <QSignalSpy>
+#include <functional>
 
 namespace quorvia::ui::test {
 namespace {
@@ -150,6 +152,43 @@ TEST_F(Menus, UndoAndRedoMarkTheDocumentDirtyEvenBackAtTheSavedState) {
     clickRow(openMenu(EditMenu), "Redo");
     EXPECT_TRUE(doc().state().future.empty());
     EXPECT_TRUE(file().state().dirty);
+}
+
+// A command never acts beside a half-typed text: the menu, the toolbar and the keys all keep
+// what was typed first, as a press on the canvas does.
+TEST_F(Menus, ACommandKeepsTheTextBeingTypedFirst) {
+    CanvasView* canvas = screen()->canvas();
+    const struct {
+        const char* name;
+        QPoint at;
+        std::function<void()> command;
+        std::size_t textsAfter;
+    } cases[] = {
+        // The text is kept before Undo runs, so Undo takes back only the step that kept it:
+        // the typed text stays. The texts add up over the cases.
+        {"Edit > Undo", {300, 300}, [&] { clickRow(openMenu(EditMenu), "Undo"); }, 1},
+        {"toolbar zoom in",
+         {300, 500},
+         [&] { QTest::mouseClick(screen()->toolbar()->zoomInButton(), Qt::LeftButton); },
+         2},
+    };
+    for (const auto& c : cases) {
+        ui().setActiveTool(CanvasTool::Text);
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, c.at);
+        ASSERT_TRUE(canvas->gestures().textEdit()) << c.name;
+        QTest::keyClicks(canvas->textEditor(), QStringLiteral("Hi"));
+        const std::size_t before = nodeCount();
+
+        c.command();
+        EXPECT_FALSE(canvas->gestures().textEdit()) << c.name << ": the field is closed";
+        EXPECT_FALSE(canvas->textEditor()->isVisible()) << c.name;
+        EXPECT_EQ(nodeCount(), before) << c.name;
+        std::size_t texts = 0;
+        for (const auto& [id, n] : doc().state().document.nodes)
+            texts += n->type == NodeType::Text && n->text == "Hi" ? 1 : 0;
+        EXPECT_EQ(texts, c.textsAfter) << c.name;
+        doc().clearSelection();
+    }
 }
 
 TEST_F(Menus, GroupAndUngroupMarkDirtyOnlyWhenEnoughIsSelected) {
