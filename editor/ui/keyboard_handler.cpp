@@ -127,7 +127,10 @@ bool KeyboardHandler::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool KeyboardHandler::offerToCanvas(const QKeyEvent& event, QWidget* target) {
-    if (!canvas_ || target == canvas_ || !canvas_->isVisible())
+    // An open menu holds the keyboard and keeps Escape and Enter for itself; and the offered
+    // copy comes back through this filter, which must let it pass.
+    if (!canvas_ || target == canvas_ || !canvas_->isVisible() || offering_ ||
+        QWidget::keyboardGrabber() || QApplication::activePopupWidget())
         return false;
     const int key = event.key();
     const bool drawingKey =
@@ -138,7 +141,9 @@ bool KeyboardHandler::offerToCanvas(const QKeyEvent& event, QWidget* target) {
         return false;
     QKeyEvent offered(event.type(), key, event.modifiers(), event.text(), event.isAutoRepeat(),
                       static_cast<ushort>(event.count()));
+    offering_ = true;
     QCoreApplication::sendEvent(canvas_, &offered);
+    offering_ = false;
     return offered.isAccepted();
 }
 

@@ -52,6 +52,7 @@ private:
 
     QPointer<QWidget> screen_;
     QPointer<QWidget> canvas_;
+    bool offering_ = false;
 };
 
 // True for widgets that take typed text: one-line fields, text areas, number fields and editable
