@@ -17,14 +17,17 @@ void FileStore::markSaved(std::string path, std::string name) {
         s.filePath = std::move(path);
         s.fileName = std::move(name);
         s.dirty = false;
+        ++s.revision;
     });
 }
 
 void FileStore::markSavedAt(std::string path, std::string name, std::uint64_t revision) {
+    if (state().revision != revision)
+        return;
     apply([&](FileState& s) {
         s.filePath = std::move(path);
         s.fileName = std::move(name);
-        s.dirty = s.revision != revision;
+        s.dirty = false;
     });
 }
 
@@ -44,6 +47,7 @@ void FileStore::resetToUntitled() {
         s.filePath.reset();
         s.fileName = UntitledFileName;
         s.dirty = false;
+        ++s.revision;
     });
 }
 

@@ -11,8 +11,9 @@ namespace quorvia {
 
 inline constexpr const char* UntitledFileName = "Untitled";
 
-// Which file the open document belongs to. `revision` counts markDirty calls so a save can tell
-// whether the document changed while it was being written.
+// Which file the open document belongs to. `revision` moves with every change of the document
+// and every change of which document is open (New, Open), so a save can tell whether what it
+// wrote is still what is open.
 struct FileState {
     std::optional<std::string> filePath;
     std::string fileName = UntitledFileName;
@@ -26,8 +27,9 @@ public:
 
     void markDirty();
     void markSaved(std::string path, std::string name);
-    // After a save of the document as it was at `revision`: the path and name are taken, and the
-    // document stays dirty when a change was marked since then.
+    // After a save of the document as it was at `revision`: the path and name are taken and the
+    // document is clean, but only while nothing has changed since; after an edit, a rename, New
+    // or Open the written file belongs to no open document and the store stays as it is.
     void markSavedAt(std::string path, std::string name, std::uint64_t revision);
     // Trimmed; an empty result is ignored. Renaming counts as an unsaved change.
     void setFileName(std::string_view name);

@@ -46,11 +46,16 @@ void saveFailed(EditorContext context, const QString& error) {
                          ToastVariant::Error);
 }
 
-void openFailed(EditorContext context, const QString& path, const QString& error) {
+void openFailed(EditorContext context, const QString& error) {
     qWarning().noquote() << "Open failed:" << error;
-    removeRecentFile(context.storage, path.toStdString());
     context.ui.showToast(("Could not open file: " + orUnknown(error)).toStdString(),
                          ToastVariant::Error);
+}
+
+// A file that fails to open leaves the recent list.
+void openFailed(EditorContext context, const QString& path, const QString& error) {
+    removeRecentFile(context.storage, path.toStdString());
+    openFailed(context, error);
 }
 
 // The file's bytes, written straight from the document's text pieces; runs off the interface
@@ -97,6 +102,8 @@ QCoro::Task<bool> saveToPath(EditorContext context, QString path, QString name,
         co_return false;
     }
     addRecentFile(context.storage, path.toStdString());
+    // Clean only if the document written is still the one open, unchanged; the file is on disk
+    // either way, so the save is reported.
     context.file.markSavedAt(path.toStdString(), name.toStdString(), revision);
     if (!options.silent)
         context.ui.showToast("Saved");
@@ -123,7 +130,12 @@ QCoro::Task<bool> saveDocumentAs(EditorContext context) {
     // Arguments are named values: g++ 12 destroys brace-built temporaries in a co_await twice.
     const std::vector<host::FileFilter> filters{host::documentFilter()};
     const auto chosen = co_await host::saveDialog(context.channel, defaultPath, filters);
-    if (!chosen || !chosen->has_value())
+    // A dialog that failed to show is not a cancel: the user asked to save and must hear why not.
+    if (!chosen) {
+        saveFailed(context, chosen.error());
+        co_return false;
+    }
+    if (!chosen->has_value())
         co_return false;
     const std::string path = ensureExtension(chosen->value().toStdString());
     std::string name = displayNameOfPath(path);
@@ -142,7 +154,11 @@ QCoro::Task<bool> openDocument(EditorContext context, std::optional<QString> pat
     if (!path) {
         const std::vector<host::FileFilter> filters{host::documentFilter()};
         const auto picked = co_await host::openDialog(context.channel, filters);
-        if (!picked || !picked->has_value())
+        if (!picked) {
+            openFailed(context, picked.error());
+            co_return false;
+        }
+        if (!picked->has_value())
             co_return false;
         path = picked->value();
     }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/file_store.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace quorvia {
 namespace {
@@ -63,22 +66,41 @@ TEST(FileStore, EveryChangeCountsAsANewRevision) {
 namespace quorvia {
 namespace {
 
-TEST(FileStore, ASaveKeepsTheDocumentDirtyWhenItChangedWhileWriting) {
-    FileStore store;
-    store.markDirty();
-    const auto captured = store.state().revision;
-
-    store.markSavedAt("/tmp/a.quorvia", "a", captured);
-    EXPECT_FALSE(store.state().dirty);
-    EXPECT_EQ(store.state().filePath, "/tmp/a.quorvia");
-
-    store.markDirty();
-    const auto second = store.state().revision;
-    store.markDirty(); // a change marked after the document was captured for the save
-    store.markSavedAt("/tmp/b.quorvia", "b", second);
-    EXPECT_TRUE(store.state().dirty);
-    EXPECT_EQ(store.state().filePath, "/tmp/b.quorvia");
-    EXPECT_EQ(store.state().fileName, "b");
+// A save takes the revision when it captures the document; by the time the file is written, the
+// user may have edited, renamed, or replaced the document. Only an unchanged document becomes
+// the file's: anything else would bind another document to the file, or undo a rename.
+TEST(FileStore, ASaveBindsTheFileOnlyToTheDocumentItWrote) {
+    struct Expected {
+        std::optional<std::string> path;
+        std::string name;
+        bool dirty;
+    };
+    const struct {
+        const char* name;
+        std::function<void(FileStore&)> meanwhile;
+        Expected after;
+    } cases[] = {
+        {"nothing", [](FileStore&) {}, {"/tmp/saved.quorvia", "saved", false}},
+        {"an edit", [](FileStore& s) { s.markDirty(); }, {"/tmp/old.quorvia", "old", true}},
+        {"a rename",
+         [](FileStore& s) { s.setFileName("Renamed"); },
+         {"/tmp/old.quorvia", "Renamed", true}},
+        {"New", [](FileStore& s) { s.resetToUntitled(); }, {std::nullopt, "Untitled", false}},
+        {"Open",
+         [](FileStore& s) { s.markSaved("/tmp/other.quorvia", "other"); },
+         {"/tmp/other.quorvia", "other", false}},
+    };
+    for (const auto& c : cases) {
+        FileStore store;
+        store.markSaved("/tmp/old.quorvia", "old");
+        store.markDirty();
+        const auto captured = store.state().revision;
+        c.meanwhile(store);
+        store.markSavedAt("/tmp/saved.quorvia", "saved", captured);
+        EXPECT_EQ(store.state().filePath, c.after.path) << c.name;
+        EXPECT_EQ(store.state().fileName, c.after.name) << c.name;
+        EXPECT_EQ(store.state().dirty, c.after.dirty) << c.name;
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quorvia::ui {
@@ -120,13 +121,62 @@ TEST_F(FileFlows, AFailedSaveKeepsTheDocumentDirtyAndSaysWhy) {
     EXPECT_TRUE(recent().empty());
 }
 
-TEST_F(FileFlows, AChangeMadeWhileSavingLeavesTheDocumentDirty) {
-    ctx().file.markDirty();
-    auto saving = saveToPath(ctx(), path("busy.quorvia"), QStringLiteral("busy"));
-    ctx().file.markDirty(); // the save has captured the document already
-    EXPECT_TRUE(QCoro::waitFor(std::move(saving)));
-    EXPECT_EQ(file().filePath, path("busy.quorvia").toStdString());
-    EXPECT_TRUE(file().dirty);
+// The document is captured when the save begins; what happens before the file is written
+// decides whether the file becomes the open document's.
+TEST_F(FileFlows, ASaveFinishingAfterAChangeOrNewBindsNothing) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void()> meanwhile;
+        bool dirty;
+        std::string fileName;
+    } cases[] = {
+        {"an edit", "busy.quorvia", [&] { ctx().file.markDirty(); }, true, "Untitled"},
+        {"New", "old.quorvia",
+         [&] {
+             ctx().document.resetDocument();
+             ctx().file.resetToUntitled();
+         },
+         false, "Untitled"},
+    };
+    for (const auto& c : cases) {
+        ctx().file.markDirty();
+        auto saving = saveToPath(ctx(), path(c.file), QStringLiteral("written"));
+        c.meanwhile();
+        EXPECT_TRUE(QCoro::waitFor(std::move(saving))) << c.name;
+        EXPECT_FALSE(contents(path(c.file)).isEmpty()) << c.name << ": the file is written";
+        ASSERT_TRUE(toast()) << c.name;
+        EXPECT_EQ(toast()->text, "Saved") << c.name;
+        EXPECT_FALSE(file().filePath) << c.name << ": the open document has no file yet";
+        EXPECT_EQ(file().fileName, c.fileName) << c.name;
+        EXPECT_EQ(file().dirty, c.dirty) << c.name;
+    }
+}
+
+// A dialog that fails to show is not a cancel: the user hears why nothing happened.
+TEST_F(FileFlows, AFailingFileDialogSaysWhy) {
+    const auto failing = [](host::CommandRequest) -> QCoro::Task<host::CommandResult> {
+        co_return std::unexpected(QStringLiteral("no portal"));
+    };
+    channel.provide(host::command::SaveDialog, failing);
+    channel.provide(host::command::OpenDialog, failing);
+    const struct {
+        const char* name;
+        std::function<bool()> flow;
+        const char* toast;
+    } cases[] = {
+        {"Save As", [&] { return QCoro::waitFor(saveDocumentAs(ctx())); },
+         "Could not save file: no portal"},
+        {"Open", [&] { return QCoro::waitFor(openDocument(ctx())); },
+         "Could not open file: no portal"},
+    };
+    for (const auto& c : cases) {
+        ctx().ui.clearToast();
+        EXPECT_FALSE(c.flow()) << c.name;
+        ASSERT_TRUE(toast()) << c.name;
+        EXPECT_EQ(toast()->text, c.toast);
+        EXPECT_EQ(toast()->variant, ToastVariant::Error) << c.name;
+    }
 }
 
 TEST_F(FileFlows, OpenLoadsTheFileAndNamesItFromItsTrimmedName) {
