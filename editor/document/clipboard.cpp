@@ -142,7 +142,13 @@ void DocumentStore::pasteClipboard() {
 
 bool DocumentStore::pasteExternalNodes(const std::vector<NodePtr>& nodes,
                                        std::optional<Point> position) {
-    auto copies = duplicateNodes(nodes);
+    // Pages are roots of the document, never pasted into one.
+    std::vector<NodePtr> pastable;
+    for (const NodePtr& node : nodes) {
+        if (node && node->type != NodeType::Page)
+            pastable.push_back(node);
+    }
+    auto copies = duplicateNodes(pastable);
     if (copies.empty())
         return false;
     if (position) {

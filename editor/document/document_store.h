@@ -85,8 +85,8 @@ public:
     // A new page "Page n" with its "Desktop" frame, after the last page; it becomes active and
     // the camera goes back to the origin. One undo step.
     std::string addPage();
-    // Removes a page with everything below it; refused (false, no undo step) for the last page
-    // or an id that is not a page.
+    // Removes a page with everything below it but other pages; refused (false, no undo step)
+    // for the last page or an id that is not a page.
     bool deletePage(std::string_view pageId);
 
     // Selection queries.
@@ -161,8 +161,8 @@ public:
     void duplicateSelected();
     // Copies of the clipboard, +16 units from the copied nodes, selected; one undo step.
     void pasteClipboard();
-    // Copies of nodes from elsewhere, centred on `position` when given; one undo step. False
-    // for an empty list.
+    // Copies of nodes from elsewhere, centred on `position` when given; one undo step. Pages
+    // among them are left out; false when nothing is left.
     bool pasteExternalNodes(const std::vector<NodePtr>& nodes,
                             std::optional<Point> position = std::nullopt);
 };

@@ -115,6 +115,25 @@ TEST(Clipboard, ExternalNodesWithoutTheirParentLandOnTheActivePageCentredOnThePo
     EXPECT_FALSE(store.pasteExternalNodes({}));
 }
 
+TEST(Clipboard, PagesAreNeverPasted) {
+    Store store;
+    const auto nodesBefore = store.count();
+    const auto onlyPage = parseClipboardText(
+        R"(quorvia:{"nodes":[{"id":"page-9","type":"page","parentId":"page-1"}]})");
+    ASSERT_EQ(onlyPage.size(), 1u);
+    EXPECT_FALSE(store.pasteExternalNodes(onlyPage));
+    EXPECT_EQ(store.count(), nodesBefore);
+    EXPECT_EQ(store.steps(), 0u);
+
+    const auto mixed = parseClipboardText(R"(quorvia:{"nodes":[{"id":"page-9","type":"page"},)"
+                                          R"({"id":"r","type":"rectangle","parentId":"page-9"}]})");
+    EXPECT_TRUE(store.pasteExternalNodes(mixed));
+    ASSERT_EQ(store.state().selectedIds.size(), 1u);
+    EXPECT_EQ(store.selectedNode(0).type, NodeType::Rectangle);
+    EXPECT_EQ(store.selectedNode(0).parentId, "page-1");
+    EXPECT_EQ(countNodesOfType(store.state().document.nodes, NodeType::Page), 1u);
+}
+
 TEST(Clipboard, OnlyQuorviaTextWithNodesPastes) {
     for (const char* text : {"", "hello", "quorvia:", "quorvia:not json", "quorvia:{\"nodes\": []}",
                              "quorvia:{\"nodes\": {}}", "Quorvia:{\"nodes\": [{\"id\": \"a\"}]}",
