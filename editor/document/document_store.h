@@ -101,7 +101,7 @@ public:
     std::vector<NodePtr> getDrawableNodes() const;
     std::vector<NodePtr> exportSelectedNodes() const;
 
-    // Selection (selection_operations.cpp).
+    // Selection (selection_operations.cpp). No operation leaves an id selected twice.
     void setSelectedIds(std::vector<std::string> ids);
     void clearSelection();
     void selectNode(std::string_view id, bool additive = false);
@@ -173,6 +173,9 @@ HistorySnapshot makeHistorySnapshot(const DocumentState& state);
 void pushHistory(DocumentState& state);
 // What updateNode does, for operations that update nodes inside their own single action.
 void updateNodeIn(DocumentState& state, std::string_view id, const NodePatch& changes);
+
+// The ids with every repeat after the first left out; the rest keep their order.
+std::vector<std::string> withoutRepeatedIds(std::vector<std::string> ids);
 
 // The selection without every frame or group that has another selected id among its
 // descendants; the rest keep their order.
