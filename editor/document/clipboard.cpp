@@ -8,6 +8,7 @@
 #include "editor/model/node_pool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <simdjson.h>
 
 namespace quorvia {
@@ -32,15 +33,23 @@ NodePtr rootPageOf(const DocumentState& state) {
     return nullptr;
 }
 
-// Adds the copies and selects them. A copy whose parent is not in this document goes onto the
-// root page, in front of what is there.
+// Whether a copy can stay below the node its parentId names: only pages, frames and groups
+// hold children; below anything else it would be neither drawn nor listed.
+bool isParentHere(const OrderedMap<NodePtr>& nodes, const std::optional<std::string>& parentId) {
+    const NodePtr parent = parentId ? nodes.get(*parentId) : nullptr;
+    return parent && (parent->type == NodeType::Page || parent->type == NodeType::Frame ||
+                      parent->type == NodeType::Group);
+}
+
+// Adds the copies and selects them. A copy whose parent is not a page, frame or group of this
+// document goes onto the root page, in front of what is there.
 void addCopies(DocumentState& state, const std::vector<NodePtr>& copies) {
     const NodePtr page = rootPageOf(state);
     auto& nodes = state.document.nodes;
     state.selectedIds.clear();
     for (const NodePtr& copy : copies) {
         NodePtr placed = copy;
-        if (page && (!copy->parentId || !nodes.contains(*copy->parentId))) {
+        if (page && !isParentHere(nodes, copy->parentId)) {
             auto moved = makeEditableNode(*copy);
             moved->parentId = page->id;
             moved->sortOrder = nextSortOrder(nodes, page->id);
@@ -50,6 +59,11 @@ void addCopies(DocumentState& state, const std::vector<NodePtr>& copies) {
         state.selectedIds.push_back(id);
         nodes.insertOrAssign(std::move(id), std::move(placed));
     }
+}
+
+bool hasFinitePosition(const Node& node) {
+    return std::isfinite(node.x) && std::isfinite(node.y) && std::isfinite(node.x2.value_or(0)) &&
+           std::isfinite(node.y2.value_or(0));
 }
 
 } // namespace
@@ -88,8 +102,17 @@ std::vector<NodePtr> parseClipboardText(std::string_view text) {
         return {};
     text.remove_prefix(ClipboardPrefix.size());
     simdjson::dom::parser parser;
+    simdjson::dom::object root;
+    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
+        return {};
+    // A repeated key takes its last value, as everywhere else in what is read.
     simdjson::dom::array list;
-    if (parser.parse(text.data(), text.size()).at_key("nodes").get(list) != simdjson::SUCCESS)
+    bool found = false;
+    for (const auto member : root) {
+        if (member.key == "nodes")
+            found = member.value.get(list) == simdjson::SUCCESS;
+    }
+    if (!found)
         return {};
     std::vector<NodePtr> nodes;
     for (const auto entry : list) {
@@ -142,7 +165,13 @@ void DocumentStore::pasteClipboard() {
 
 bool DocumentStore::pasteExternalNodes(const std::vector<NodePtr>& nodes,
                                        std::optional<Point> position) {
-    auto copies = duplicateNodes(nodes);
+    // Pages are roots of the document, never pasted into one.
+    std::vector<NodePtr> pastable;
+    for (const NodePtr& node : nodes) {
+        if (node && node->type != NodeType::Page)
+            pastable.push_back(node);
+    }
+    auto copies = duplicateNodes(pastable);
     if (copies.empty())
         return false;
     if (position) {
@@ -154,11 +183,18 @@ bool DocumentStore::pasteExternalNodes(const std::vector<NodePtr>& nodes,
         if (united) {
             const double dx = position->x - (united->x + united->width / 2);
             const double dy = position->y - (united->y + united->height / 2);
-            for (NodePtr& copy : copies) {
+            // Copies far apart can overflow on the way: then they stay where they are rather
+            // than store an infinite position.
+            std::vector<NodePtr> shifted;
+            for (const NodePtr& copy : copies) {
                 auto moved = makeEditableNode(*copy);
                 moveNode(*moved, dx, dy);
-                copy = std::move(moved);
+                if (!hasFinitePosition(*moved))
+                    break;
+                shifted.push_back(std::move(moved));
             }
+            if (shifted.size() == copies.size())
+                copies = std::move(shifted);
         }
     }
     apply([&](DocumentState& s) {

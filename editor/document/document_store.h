@@ -85,8 +85,8 @@ public:
     // A new page "Page n" with its "Desktop" frame, after the last page; it becomes active and
     // the camera goes back to the origin. One undo step.
     std::string addPage();
-    // Removes a page with everything below it; refused (false, no undo step) for the last page
-    // or an id that is not a page.
+    // Removes a page with everything below it but other pages; refused (false, no undo step)
+    // for the last page or an id that is not a page.
     bool deletePage(std::string_view pageId);
 
     // Selection queries.
@@ -101,7 +101,7 @@ public:
     std::vector<NodePtr> getDrawableNodes() const;
     std::vector<NodePtr> exportSelectedNodes() const;
 
-    // Selection (selection_operations.cpp).
+    // Selection (selection_operations.cpp). No operation leaves an id selected twice.
     void setSelectedIds(std::vector<std::string> ids);
     void clearSelection();
     void selectNode(std::string_view id, bool additive = false);
@@ -161,8 +161,8 @@ public:
     void duplicateSelected();
     // Copies of the clipboard, +16 units from the copied nodes, selected; one undo step.
     void pasteClipboard();
-    // Copies of nodes from elsewhere, centred on `position` when given; one undo step. False
-    // for an empty list.
+    // Copies of nodes from elsewhere, centred on `position` when given; one undo step. Pages
+    // among them are left out; false when nothing is left.
     bool pasteExternalNodes(const std::vector<NodePtr>& nodes,
                             std::optional<Point> position = std::nullopt);
 };
@@ -173,6 +173,9 @@ HistorySnapshot makeHistorySnapshot(const DocumentState& state);
 void pushHistory(DocumentState& state);
 // What updateNode does, for operations that update nodes inside their own single action.
 void updateNodeIn(DocumentState& state, std::string_view id, const NodePatch& changes);
+
+// The ids with every repeat after the first left out; the rest keep their order.
+std::vector<std::string> withoutRepeatedIds(std::vector<std::string> ids);
 
 // The selection without every frame or group that has another selected id among its
 // descendants; the rest keep their order.

@@ -116,7 +116,14 @@ void DocumentStore::deleteSelected() {
                 childrenOf[*node->parentId].push_back(id);
         }
         NodePtr firstPage = firstPageIn(nodes);
+        std::size_t pages = countNodesOfType(nodes, NodeType::Page);
         for (const std::string& doomed : s.selectedIds) {
+            // A document always keeps one page.
+            if (const NodePtr node = nodes.get(doomed); node && node->type == NodeType::Page) {
+                if (pages <= 1)
+                    continue;
+                --pages;
+            }
             nodes.erase(doomed);
             if (firstPage && firstPage->id == doomed)
                 firstPage = firstPageIn(nodes);
@@ -130,7 +137,8 @@ void DocumentStore::deleteSelected() {
                 if (!child || child->parentId != doomed)
                     continue;
                 auto adopted = makeEditableNode(*child);
-                if (firstPage) {
+                // A page found below a deleted node is a root, not a child of another page.
+                if (firstPage && child->type != NodeType::Page) {
                     adopted->parentId = firstPage->id;
                     childrenOf[firstPage->id].push_back(childId);
                 } else {

@@ -15,20 +15,6 @@ void clearEditing(DocumentState& state) {
     state.marquee.reset();
 }
 
-// The page and every node below it, whatever their visibility; a parent cycle ends the search.
-std::vector<std::string> subtreeOf(const OrderedMap<NodePtr>& nodes, std::string_view rootId) {
-    const ChildrenIndex tree(nodes, ChildrenIndex::Scope::Stored);
-    const std::uint32_t root = tree.parentNamed(rootId);
-    std::vector<std::string> collected{std::string(rootId)};
-    tree.walk(root, [&](std::uint32_t index) {
-        if (index == root)
-            return false;
-        collected.push_back(tree.key(index));
-        return true;
-    });
-    return collected;
-}
-
 std::vector<NodePtr> pagesIn(const OrderedMap<NodePtr>& nodes) {
     std::vector<NodePtr> pages;
     for (const auto& [id, node] : nodes) {
@@ -37,6 +23,33 @@ std::vector<NodePtr> pagesIn(const OrderedMap<NodePtr>& nodes) {
     }
     sortSiblings(pages);
     return pages;
+}
+
+// The page and every node below it, whatever their visibility; a parent cycle ends the search.
+// Another page that names this one as parent is not part of it: pages are roots, and taking it
+// along could leave the document without a page.
+std::vector<std::string> subtreeOf(const OrderedMap<NodePtr>& nodes, std::string_view rootId) {
+    const ChildrenIndex tree(nodes, ChildrenIndex::Scope::Stored);
+    const std::uint32_t root = tree.parentNamed(rootId);
+    std::vector<std::string> collected{std::string(rootId)};
+    tree.walk(root, [&](std::uint32_t index) {
+        if (index == root || tree.node(index)->type == NodeType::Page)
+            return false;
+        collected.push_back(tree.key(index));
+        return true;
+    });
+    return collected;
+}
+
+// A page left naming the deleted page as parent becomes the root it should have been.
+void freePagesBelow(OrderedMap<NodePtr>& nodes, std::string_view deletedId) {
+    for (const NodePtr& page : pagesIn(nodes)) {
+        if (page->parentId != deletedId)
+            continue;
+        auto root = makeEditableNode(*page);
+        root->parentId.reset();
+        nodes.insertOrAssign(page->id, std::move(root));
+    }
 }
 
 } // namespace
@@ -91,6 +104,7 @@ bool DocumentStore::deletePage(std::string_view pageId) {
         pushHistory(s);
         for (const auto& doomed : subtreeOf(s.document.nodes, id))
             s.document.nodes.erase(doomed);
+        freePagesBelow(s.document.nodes, id);
         if (s.document.activePageId == id)
             s.document.activePageId = pagesIn(s.document.nodes).front()->id;
         clearEditing(s);

@@ -156,8 +156,14 @@ std::vector<NodePtr> DocumentStore::exportSelectedNodes() const {
     return hasInstance ? getDrawableNodes() : selected;
 }
 
+std::vector<std::string> withoutRepeatedIds(std::vector<std::string> ids) {
+    std::unordered_set<std::string> seen;
+    std::erase_if(ids, [&](const std::string& id) { return !seen.insert(id).second; });
+    return ids;
+}
+
 void DocumentStore::setSelectedIds(std::vector<std::string> ids) {
-    apply([&](DocumentState& s) { s.selectedIds = std::move(ids); });
+    apply([&](DocumentState& s) { s.selectedIds = withoutRepeatedIds(std::move(ids)); });
 }
 
 void DocumentStore::clearSelection() {

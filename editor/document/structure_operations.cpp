@@ -150,9 +150,10 @@ void DocumentStore::ungroupSelected() {
             }
             nodes.erase(groupId);
         }
-        // A nested group selected together with its parent group is gone by now.
+        // A nested group selected together with its parent group is gone by now, and its
+        // children were released a second time by that parent.
         std::erase_if(released, [&](const std::string& id) { return !nodes.contains(id); });
-        s.selectedIds = std::move(released);
+        s.selectedIds = withoutRepeatedIds(std::move(released));
     });
 }
 

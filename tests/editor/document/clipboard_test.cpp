@@ -3,7 +3,9 @@
 #include "editor/model/model.h"
 #include "tests/support/test_document_store.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,75 @@ TEST(Clipboard, ExternalNodesWithoutTheirParentLandOnTheActivePageCentredOnThePo
     EXPECT_EQ(pasted.y, 375);
 
     EXPECT_FALSE(store.pasteExternalNodes({}));
+}
+
+TEST(Clipboard, PagesAreNeverPasted) {
+    Store store;
+    const auto nodesBefore = store.count();
+    const auto onlyPage = parseClipboardText(
+        R"(quorvia:{"nodes":[{"id":"page-9","type":"page","parentId":"page-1"}]})");
+    ASSERT_EQ(onlyPage.size(), 1u);
+    EXPECT_FALSE(store.pasteExternalNodes(onlyPage));
+    EXPECT_EQ(store.count(), nodesBefore);
+    EXPECT_EQ(store.steps(), 0u);
+
+    const auto mixed = parseClipboardText(R"(quorvia:{"nodes":[{"id":"page-9","type":"page"},)"
+                                          R"({"id":"r","type":"rectangle","parentId":"page-9"}]})");
+    EXPECT_TRUE(store.pasteExternalNodes(mixed));
+    ASSERT_EQ(store.state().selectedIds.size(), 1u);
+    EXPECT_EQ(store.selectedNode(0).type, NodeType::Rectangle);
+    EXPECT_EQ(store.selectedNode(0).parentId, "page-1");
+    EXPECT_EQ(countNodesOfType(store.state().document.nodes, NodeType::Page), 1u);
+}
+
+TEST(Clipboard, APastedNodeKeepsItsParentOnlyWhenThatCanHoldChildren) {
+    struct Case {
+        const char* parent;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"line-1", "page-1"}, Case{"frame-1", "frame-1"}, Case{"nowhere", "page-1"}}) {
+        Store store;
+        store.put(line("line-1", 0, 0, 10, 0));
+        EXPECT_TRUE(store.pasteExternalNodes({std::make_shared<const Node>(child("r", c.parent))}));
+        EXPECT_EQ(store.selectedNode(0).parentId, c.expected) << c.parent;
+    }
+}
+
+TEST(Clipboard, PastingNodesFarApartAtAPointStoresOnlyFiniteNumbers) {
+    struct Case {
+        const char* name;
+        double firstX, secondX, pointX;
+    };
+    const Case cases[] = {
+        {"the shift overflows one copy", -1.7e308, 0, -1e308},
+        {"the union is wider than any number", -1e308, 1e308, 0},
+    };
+    for (const Case& c : cases) {
+        Node first = child("a", "page-1");
+        first.x = c.firstX;
+        Node second = child("b", "page-1");
+        second.x = c.secondX;
+        Store store;
+        EXPECT_TRUE(store.pasteExternalNodes(
+            {std::make_shared<const Node>(first), std::make_shared<const Node>(second)},
+            Point{c.pointX, 0}));
+        ASSERT_EQ(store.state().selectedIds.size(), 2u) << c.name;
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_TRUE(std::isfinite(store.selectedNode(i).x)) << c.name << ' ' << i;
+            EXPECT_TRUE(std::isfinite(store.selectedNode(i).y)) << c.name << ' ' << i;
+        }
+    }
+}
+
+TEST(Clipboard, ARepeatedKeyTakesItsLastValueAtEveryLevel) {
+    const auto nodes = parseClipboardText(
+        R"(quorvia:{"nodes":[{"id":"a","type":"star"}],)"
+        R"("nodes":[{"id":"b","type":"star","type":"ellipse"},{"id":"c","type":"text"}]})");
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0]->id, "b");
+    EXPECT_EQ(nodes[0]->type, NodeType::Ellipse);
+    EXPECT_TRUE(parseClipboardText(R"(quorvia:{"nodes":[{"id":"a"}],"nodes":null})").empty());
 }
 
 TEST(Clipboard, OnlyQuorviaTextWithNodesPastes) {

@@ -115,10 +115,10 @@ TEST(NodeOperations, DeleteSelectedHandsDirectChildrenToTheFirstPage) {
          {"F", "page-1"},
          {{"c1", "page-2"}, {"G", "page-2"}, {"keep", "page-2"}},
          {"F", "page-1"}},
-        {"no page left",
+        {"the last page stays",
          {"page-1", "page-2"},
-         {{"keep", std::nullopt}, {"F", std::nullopt}},
-         {"page-1", "page-2"}},
+         {{"keep", "page-2"}, {"F", "page-2"}, {"page-2", std::nullopt}},
+         {"page-1"}},
         {"missing ids", {"nope"}, {{"c1", "F"}}, {}},
         {"nothing selected", {}, {{"c1", "F"}}, {}},
     };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/model/model.h"
+#include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -95,6 +96,32 @@ TEST(Pages, DeletePageRemovesEverythingBelowItAndPicksTheFirstRemainingPage) {
 
     // After deleting Page 1 of two pages the number counts existing pages again.
     EXPECT_EQ(store.state().document.nodes.at(store.addPage())->name, "Page 2");
+}
+
+TEST(Pages, APageNamingAnotherAsParentStaysAsARootWhenThatOneIsDeleted) {
+    struct Case {
+        const char* route;
+        void (*remove)(DocumentStore&);
+    };
+    const Case cases[] = {
+        {"deletePage", [](DocumentStore& store) { EXPECT_TRUE(store.deletePage("page-1")); }},
+        {"deleteSelected",
+         [](DocumentStore& store) {
+             store.setSelectedIds({"page-1"});
+             store.deleteSelected();
+         }},
+    };
+    for (const Case& c : cases) {
+        test::TestDocumentStore store;
+        store.put(test::makeNode("page-2", NodeType::Page, "page-1", {}, 1));
+        store.put(test::makeNode("frame-2", NodeType::Frame, "page-2", {0, 0, 10, 10}));
+        c.remove(store);
+        EXPECT_FALSE(store.has("page-1")) << c.route;
+        ASSERT_TRUE(store.has("page-2")) << c.route;
+        EXPECT_FALSE(store.at("page-2").parentId) << c.route;
+        EXPECT_EQ(store.at("frame-2").parentId, "page-2") << c.route;
+        EXPECT_EQ(store.getPages().size(), 1u) << c.route;
+    }
 }
 
 TEST(Pages, UndoOfADeletionBringsThePageBackWithItsNodes) {

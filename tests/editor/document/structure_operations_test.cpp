@@ -4,6 +4,7 @@
 #include "editor/model/model.h"
 #include "tests/support/test_document_store.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -144,6 +145,53 @@ TEST(StructureGroup, UngroupingNestedGroupsTogetherEndsWithTheSurvivingChildren)
     EXPECT_FALSE(store.has("inner"));
     EXPECT_EQ(store.at("leaf").parentId, "page-1");
     EXPECT_EQ(store.state().selectedIds, (std::vector<std::string>{"leaf"}));
+}
+
+TEST(StructureGroup, NoRouteSelectsANodeTwiceSoDuplicateCopiesEachOnce) {
+    struct Case {
+        const char* route;
+        void (*act)(Store&);
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ungroup after dragging one selected group into the other",
+         [](Store& store) {
+             store.put(box("ga", NodeType::Group, "page-1", 0, 0, 10, 10, 1));
+             store.put(rect("a", "ga", 0, 0, 10, 10));
+             store.put(box("gb", NodeType::Group, "page-1", 50, 50, 10, 10, 2));
+             store.put(rect("b", "gb", 50, 50, 10, 10));
+             store.select({"ga", "gb"});
+             store.reorderNode("ga", "b", Drop::After);
+             store.ungroupSelected();
+         },
+         {"a", "b"}},
+        {"ungroup of an inner group selected before its outer one",
+         [](Store& store) {
+             store.put(box("outer", NodeType::Group, "page-1", 0, 0, 100, 100, 3));
+             store.put(box("inner", NodeType::Group, "outer", 0, 0, 50, 50, 0));
+             store.put(rect("leaf", "inner", 0, 0, 10, 10, 1));
+             store.put(rect("side", "outer", 60, 60, 10, 10, 2));
+             store.select({"inner", "outer"});
+             store.ungroupSelected();
+         },
+         {"leaf", "side"}},
+        {"an id handed in twice",
+         [](Store& store) {
+             store.setSelectedIds({"frame-1", "frame-1"});
+         },
+         {"frame-1"}},
+    };
+    for (const Case& c : cases) {
+        Store store;
+        c.act(store);
+        auto selected = store.state().selectedIds;
+        std::ranges::sort(selected);
+        EXPECT_EQ(selected, c.expected) << c.route;
+
+        const auto before = store.count();
+        store.duplicateSelected();
+        EXPECT_EQ(store.count(), before + c.expected.size()) << c.route;
+    }
 }
 
 // Siblings "a", "b", "c" in "frame-1" at 0, 1, 2, or "a" without an order.
