@@ -317,6 +317,10 @@ double readNodeRun(std::span<const simdjson::dom::element> values, std::span<Nod
             continue;
         auto node = makeEditableNode();
         readNodeInto(values[i], *node);
+        // Pages are the roots of the tree; a parent named by one would hang a page inside
+        // another, where deleting or drawing it goes wrong.
+        if (node->type == NodeType::Page)
+            node->parentId.reset();
         if (!node->sortOrder) {
             node->sortOrder = counter++;
             out[i].numbered = true;

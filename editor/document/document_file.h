@@ -55,9 +55,10 @@ std::expected<ParsedDocument, std::string> parseDocument(const PaddedText& text)
 Assets readDocumentAssets(const ParsedDocument& parsed);
 
 // The file's nodes made ready to edit, in file order: each under its own `id` (a later node with
-// the same id replaces the earlier one in its place), a missing `sortOrder` numbered by a counter
-// that only such nodes advance, missing fields of texts, polygons, stars, lines, vectors and
-// images filled with their defaults, and every vector's box re-fitted to its path.
+// the same id replaces the earlier one in its place), every page a root, a missing `sortOrder`
+// numbered by a counter that only such nodes advance, missing fields of texts, polygons, stars,
+// lines, vectors and images filled with their defaults, and every vector's box re-fitted to its
+// path.
 OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed);
 
 // Everything Open takes from a file, read in one go (off the interface thread).

@@ -278,6 +278,19 @@ void normalizeVectorBoundsInPlace(Node& vector) {
     const auto box = pathBounds(pathOf(vector), vector.closed.value_or(false), margin);
     if (!box || !isFiniteBounds(*box))
         return;
+    // A box fitted earlier comes out again only up to rounding (the curve samples are
+    // recomputed); shifting by that noise would change the stored digits on every re-fit.
+    const double noise = 1e-9 * (1 + std::max(std::abs(box->width), std::abs(box->height)));
+    const auto near = [&](std::optional<double> stored, double fitted) {
+        return stored && std::abs(*stored - fitted) <= noise;
+    };
+    if (near(0, box->x) && near(0, box->y)) {
+        if (!near(vector.width, box->width))
+            vector.width = box->width;
+        if (!near(vector.height, box->height))
+            vector.height = box->height;
+        return;
+    }
     vector.x += box->x;
     vector.y += box->y;
     vector.width = box->width;

@@ -57,7 +57,8 @@ bool pathContains(const Node& vector, Point localPoint);
 
 // The vector with its box re-fitted to the path bounds grown by half the stroke width, and its
 // points and handles rebased so those bounds start at the local origin. Unchanged when the path
-// has no bounds or they are not finite.
+// has no bounds or they are not finite, and when the box already fits up to rounding, so that
+// re-fitting a fitted vector keeps its numbers exactly.
 Node normalizeVectorBounds(const Node& vector);
 // The same on a record being built, without copying it.
 void normalizeVectorBoundsInPlace(Node& vector);

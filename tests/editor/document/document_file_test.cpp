@@ -220,6 +220,16 @@ TEST(LoadDocumentText, ALaterNodeWithTheSameIdReplacesTheEarlierInItsPlace) {
     EXPECT_EQ(nodeIn(loaded->nodes, "page-1").name, "Second");
 }
 
+TEST(LoadDocumentText, APageIsReadAsARootWhateverParentItNames) {
+    const auto loaded = loadDocumentText(R"({"version": 2, "camera": {}, "nodes": {
+        "page-1": {"id": "page-1", "type": "page", "parentId": null},
+        "page-2": {"id": "page-2", "type": "page", "parentId": "page-1"},
+        "frame-1": {"id": "frame-1", "type": "frame", "parentId": "page-2"}}})");
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(nodeIn(loaded->nodes, "page-2").parentId, std::nullopt);
+    EXPECT_EQ(nodeIn(loaded->nodes, "frame-1").parentId, "page-2");
+}
+
 TEST(LoadDocumentText, AVectorIsRebasedSoItsBoxFitsItsPath) {
     // The stored box says 0,0 100×100 but the points span 10..50 × 20..40 with a stroke of 2.
     const auto loaded = loadDocumentText(R"({"version": 2, "camera": {}, "nodes": {
