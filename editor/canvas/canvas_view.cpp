@@ -245,10 +245,12 @@ std::shared_ptr<const DrawList> CanvasView::sceneForTiles() {
     return tileScene_ = std::move(without);
 }
 
+ViewportSize CanvasView::viewportSize() const {
+    return {static_cast<double>(width()), static_cast<double>(height())};
+}
+
 Point CanvasView::viewportCentreWorld() const {
-    return viewportCentre(
-        document_.state().document.camera,
-        ViewportSize{static_cast<double>(width()), static_cast<double>(height())});
+    return viewportCentre(document_.state().document.camera, viewportSize());
 }
 
 void CanvasView::paintEvent(QPaintEvent*) {
@@ -437,8 +439,7 @@ void CanvasView::handleViewRequest(ViewRequest request) {
                          : getContentBounds(state.document.nodes);
     if (!box)
         return;
-    const QWidget* win = window();
-    const ViewportSize size = zoomRequestSize(win->width(), win->height());
+    const ViewportSize size = viewportSize();
     document_.zoomToBounds(*box, size.width, size.height);
 }
 

@@ -5,6 +5,7 @@
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/document/page_scene_cache.h"
+#include "editor/geometry/camera.h"
 #include "editor/render/render_scene.h"
 #include "editor/tools/canvas_gestures.h"
 #include "editor/tools/canvas_settings.h"
@@ -56,7 +57,8 @@ public:
     // Keeps the text being typed, as a press on the canvas would; nothing when no text is open.
     void commitTextEdit();
 
-    // Zoom to the selection or to everything, sized to the window less its chrome.
+    // Zoom to the selection or to everything, fitted to and centred in this canvas's own area:
+    // the side panels and toolbar around it hide whatever the window would add.
     void handleViewRequest(ViewRequest request);
 
     // The world point at the middle of the viewport, where a paste from the context menu goes.
@@ -97,6 +99,7 @@ protected:
 
 private:
     void setUp();
+    ViewportSize viewportSize() const;
     void onDocumentChanged();
     // Shows what the last calls into the gestures changed of their own state: the text field,
     // the cursor and the frame. Called after every call into them.

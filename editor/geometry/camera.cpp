@@ -83,10 +83,6 @@ std::string zoomPercentLabel(double zoom) {
     return formatNumber(percent) + "%";
 }
 
-ViewportSize zoomRequestSize(double windowWidth, double windowHeight) {
-    return {windowWidth, windowHeight - kZoomRequestChromeHeight};
-}
-
 Camera zoomToBounds(const Camera& camera, const Bounds& box, ViewportSize size, double margin) {
     const bool usableInput = isFiniteBounds(box) && std::isfinite(size.width) &&
                              std::isfinite(size.height) && std::isfinite(margin);

@@ -22,8 +22,6 @@ inline constexpr double kWheelZoomStep = 1.1;
 inline constexpr double kZoomStep = 1.25;
 // Room left around a box zoomed to fill the view, in logical pixels.
 inline constexpr double kZoomToBoundsMargin = 64;
-// Zoom requests measure the window less this much for the toolbar and chrome.
-inline constexpr double kZoomRequestChromeHeight = 120;
 // A drag pan starts once the pointer is this many logical pixels from the press.
 inline constexpr double kPanDragThreshold = 4;
 
@@ -59,9 +57,6 @@ Camera applyZoomAction(const Camera& camera, ZoomAction action);
 // The toolbar's zoom text: round(zoom × 100) and "%", such as "125%".
 std::string zoomPercentLabel(double zoom);
 
-// The size zoom to selection and zoom to fit work with: the window's inner size less the chrome
-// height.
-ViewportSize zoomRequestSize(double windowWidth, double windowHeight);
 // The camera that shows `box` as large as fits in `size` less `margin` on every side (zoom
 // clamped to the limits), centred. A box without area, or any non-finite input, leaves the
 // camera as it is.

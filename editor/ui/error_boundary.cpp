@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/error_boundary.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +32,24 @@ ErrorBoundary::ErrorBoundary(QString title, Factory factory, QWidget* parent)
     addWidget(errorView_);
 
     connect(tryAgain_, &QPushButton::clicked, this, [this] { build(); });
+    // Widgets come and go inside the content, so the watch is on the whole application and
+    // each paint event is claimed by the boundary nearest its widget.
+    qApp->installEventFilter(this);
     build();
+}
+
+bool ErrorBoundary::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType())
+        return false;
+    QWidget* nearest = static_cast<QWidget*>(watched);
+    while (nearest && !qobject_cast<ErrorBoundary*>(nearest))
+        nearest = nearest->parentWidget();
+    if (nearest != this || watched == this)
+        return false;
+    const QByteArray where = QByteArray("drawing ") + watched->metaObject()->className();
+    // QObject::event is public; the widget's own override runs exactly as Qt would run it.
+    guard(where.constData(), [&] { watched->event(event); });
+    return true;
 }
 
 void ErrorBoundary::build() {

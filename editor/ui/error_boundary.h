@@ -10,9 +10,9 @@ class QPushButton;
 
 namespace quorvia::ui {
 
-// Hosts a part of the interface built by a factory. When building it, or any update run through
-// `guard`, throws, the part is replaced by an error view with the message and "Try again", which
-// builds the part afresh. The stores are not touched by a failure.
+// Hosts a part of the interface built by a factory. When building it, painting any widget inside
+// it, or any update run through `guard` throws, the part is replaced by an error view with the
+// message and "Try again", which builds the part afresh. The stores are not touched by a failure.
 class ErrorBoundary : public QStackedWidget {
     Q_OBJECT
 public:
@@ -32,6 +32,11 @@ public:
     QLabel* errorTitle() const { return title_; }
     QLabel* errorMessage() const { return message_; }
     QPushButton* tryAgainButton() const { return tryAgain_; }
+
+protected:
+    // Paint events of the widgets inside are delivered from here, under `guard`: an exception
+    // escaping a paintEvent would otherwise unwind through the event loop and end the process.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();

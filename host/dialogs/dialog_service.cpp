@@ -112,13 +112,15 @@ QCoro::Task<bool> QtDialogService::message(MessageOptions options) {
     box->setText(options.message);
     if (options.okCancel) {
         box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        // Closing the box or pressing Escape means Cancel.
+        // Closing the box or pressing Escape means Cancel, and so does a reflexive Enter: the
+        // questions asked here guard against losing work.
         box->setEscapeButton(QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Cancel);
     } else {
         // With OK alone the box is an acknowledgement: any way of dismissing it is OK.
         box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
     }
-    box->setDefaultButton(QMessageBox::Ok);
 
     box->open();
     co_await qCoro(box.get(), &QDialog::finished);

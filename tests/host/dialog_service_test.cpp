@@ -290,8 +290,8 @@ TEST_F(QtDialogs, ABareFileNameIsSuggestedInAFolder) {
 }
 
 TEST_F(QtDialogs, AQuestionHasOkAndCancelAndIsTrueOnlyForOk) {
-    enum class Close { Ok, Cancel, Escape, Reject };
-    for (const Close how : {Close::Ok, Close::Cancel, Close::Escape, Close::Reject}) {
+    enum class Close { Ok, Cancel, Escape, Enter, Reject };
+    for (const Close how : {Close::Ok, Close::Cancel, Close::Escape, Close::Enter, Close::Reject}) {
         SCOPED_TRACE(static_cast<int>(how));
         auto answer =
             service_.message({QStringLiteral("Discard changes?"), QStringLiteral("Unsaved"), true});
@@ -311,6 +311,9 @@ TEST_F(QtDialogs, AQuestionHasOkAndCancelAndIsTrueOnlyForOk) {
             break;
         case Close::Escape:
             QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        case Close::Enter: // the default button answers: a reflexive Enter must not discard
+            QTest::keyClick(box, Qt::Key_Return);
             break;
         case Close::Reject:
             box->close();

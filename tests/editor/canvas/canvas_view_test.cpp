@@ -86,14 +86,15 @@ TEST_F(CanvasViewTest, ControlWheelStopsAtTheZoomLimit) {
     EXPECT_EQ(notified, 0);
 }
 
-TEST_F(CanvasViewTest, ZoomToSelectionFitsTheWindowLessItsChrome) {
+TEST_F(CanvasViewTest, ZoomToSelectionFitsTheCanvasNotTheWindow) {
+    canvas->setGeometry(240, 80, 960, 784); // between two panels, below the bars
     store.addNode(rectangle("r", "page-1", 0, 0, 100));
     store.setSelectedIds({"r"});
     canvas->handleViewRequest(ViewRequest::ZoomSelection);
-    // 1440 × (900 − 120), less 64 on each side: min(1312 / 100, 652 / 100)
-    EXPECT_DOUBLE_EQ(camera().zoom, 6.52);
-    EXPECT_DOUBLE_EQ(camera().x, 720 - 50 * 6.52);
-    EXPECT_DOUBLE_EQ(camera().y, 390 - 50 * 6.52);
+    // 960 × 784, less 64 on each side: min(832 / 100, 656 / 100)
+    EXPECT_DOUBLE_EQ(camera().zoom, 6.56);
+    EXPECT_DOUBLE_EQ(camera().x, 480 - 50 * 6.56);
+    EXPECT_DOUBLE_EQ(camera().y, 392 - 50 * 6.56);
 }
 
 TEST_F(CanvasViewTest, ZoomToFitCountsEveryPageAndEmptyRequestsChangeNothing) {
@@ -106,10 +107,10 @@ TEST_F(CanvasViewTest, ZoomToFitCountsEveryPageAndEmptyRequestsChangeNothing) {
     store.addNode(rectangle("far", second, 4000, 3000, 100));
     canvas->handleViewRequest(ViewRequest::ZoomFit);
     // From the default frames at (120, 80) to the far rectangle's corner at (4100, 3100).
-    const double zoom = std::min((1440 - 128) / 3980.0, (780 - 128) / 3020.0);
+    const double zoom = std::min((1440 - 128) / 3980.0, (900 - 128) / 3020.0);
     EXPECT_DOUBLE_EQ(camera().zoom, zoom);
     EXPECT_DOUBLE_EQ(camera().x, 720 - 2110 * zoom);
-    EXPECT_DOUBLE_EQ(camera().y, 390 - 1590 * zoom);
+    EXPECT_DOUBLE_EQ(camera().y, 450 - 1590 * zoom);
 }
 
 TEST_F(CanvasViewTest, ViewRequestNamesAreTheTwoKnownDetails) {

@@ -96,8 +96,7 @@ TEST(Camera, ZoomPercentLabelRounds) {
 }
 
 TEST(Camera, ZoomToBoundsFitsAndCentresTheBox) {
-    const ViewportSize size = zoomRequestSize(1440, 900);
-    EXPECT_EQ(size, (ViewportSize{1440, 780}));
+    const ViewportSize size{1440, 780};
 
     // One 100 × 100 rectangle: min(1312 / 100, 652 / 100).
     const Camera fitted = zoomToBounds({}, {200, 300, 100, 100}, size);

@@ -21,9 +21,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -302,6 +304,54 @@ TEST(ErrorBoundary, ShowsTheErrorViewAndBuildsAgainOnTryAgain) {
                                           [] { throw std::runtime_error("bad node"); }));
     EXPECT_TRUE(boundary.hasFailed());
     EXPECT_EQ(boundary.errorMessage()->text(), "bad node");
+}
+
+// A widget whose drawing fails while `failing` is set.
+class FailingPainter : public QWidget {
+public:
+    FailingPainter(QWidget* parent, const bool& failing) : QWidget(parent), failing_(failing) {}
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (failing_)
+            throw std::runtime_error("cannot draw node");
+    }
+
+private:
+    const bool& failing_;
+};
+
+TEST(ErrorBoundary, AFailureWhilePaintingShowsTheErrorViewInsteadOfEndingTheProcess) {
+    bool failing = false;
+    FailingPainter* painter = nullptr;
+    ErrorBoundary boundary(QStringLiteral("Editor failed to load"), [&](QWidget* parent) {
+        auto* content = new QWidget(parent);
+        auto* layout = new QVBoxLayout(content);
+        painter = new FailingPainter(content, failing); // nested, as the canvas is
+        layout->addWidget(painter);
+        return content;
+    });
+    boundary.resize(400, 300);
+    boundary.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&boundary));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painter->paints > 0; }));
+    EXPECT_FALSE(boundary.hasFailed());
+
+    failing = true;
+    painter->update(); // drawn on the next turn of the event loop, as every repaint is
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boundary.hasFailed(); }));
+    EXPECT_EQ(boundary.errorTitle()->text(), "Editor failed to load");
+    EXPECT_EQ(boundary.errorMessage()->text(), "cannot draw node");
+
+    failing = false;
+    QTest::mouseClick(boundary.tryAgainButton(), Qt::LeftButton);
+    EXPECT_FALSE(boundary.hasFailed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painter->paints > 0; }));
+    EXPECT_FALSE(boundary.hasFailed());
 }
 
 TEST(ErrorBoundary, WithoutATitleSaysSomethingWentWrong) {
