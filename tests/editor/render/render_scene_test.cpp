@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/paint_order.h"
+#include "editor/geometry/hit_test.h"
 #include "editor/model/bounds.h"
 #include "editor/model/model.h"
 #include "editor/render/paint_nodes.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -734,6 +736,35 @@ TEST(RenderScene, VectorsFillOnlyClosedFilledPaths) {
         const QImage image = renderNodes({vector});
         expectPixel(image, 70, 70, c.filled ? kRed : kBackground);
         expectPixel(image, 70, 40, kWhite, 10); // the stroke along the top edge
+    }
+}
+
+TEST(RenderScene, SelfCrossingVectorIsFilledWhereItIsHit) {
+    // A pentagram drawn in one stroke: its centre pentagon is wound twice.
+    std::vector<VectorPoint> pentagram;
+    for (int k = 0; k < 5; ++k) {
+        const double a = (-90 + k * 144) * std::numbers::pi / 180;
+        pentagram.push_back({50 + 50 * std::cos(a), 50 + 50 * std::sin(a)});
+    }
+    for (const bool shadowed : {false, true}) {
+        SCOPED_TRACE(shadowed ? "with a shadow" : "plain");
+        Node star{.type = NodeType::Vector,
+                  .x = 50,
+                  .y = 25,
+                  .width = 100,
+                  .height = 100,
+                  .fill = "#FF0000",
+                  .strokeWidth = 0,
+                  .pathPoints = pentagram,
+                  .closed = true};
+        if (shadowed)
+            star.effects = shadow(90, 0, 0, "#FFFFFF");
+        const QImage image = renderNodes({star});
+        const Point centre{100, 75};
+        ASSERT_TRUE(hitTestNode(star, centre));
+        expectPixel(image, static_cast<int>(centre.x), static_cast<int>(centre.y), kRed);
+        if (shadowed) // the shadow has no hole either, 90 pixels to the right
+            expectPixel(image, 190, 75, kWhite);
     }
 }
 
