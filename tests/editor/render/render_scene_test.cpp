@@ -156,6 +156,35 @@ TEST(RenderScene, ShadowedFrameIsFilledTwiceButOutlinedAndTitledOnce) {
     EXPECT_EQ(twice.copy(0, 0, 200, 19), once.copy(0, 0, 200, 19));
 }
 
+TEST(RenderScene, ShadowRightUnderTheShapeIsStillCast) {
+    // Half-transparent blue over a red shadow with no offset and no blur: shadow, then the fill
+    // twice, all on the same pixels.
+    const std::vector<VectorPoint> square{{0, 0}, {60, 0}, {60, 40}, {0, 40}};
+    Node vector{.type = NodeType::Vector,
+                .x = 20,
+                .y = 20,
+                .width = 60,
+                .height = 40,
+                .fill = "rgba(0,0,255,0.5)",
+                .strokeWidth = 0,
+                .pathPoints = square,
+                .closed = true};
+    const struct {
+        const char* name;
+        Node node;
+    } cases[] = {
+        {"frame", frame({20, 20, 60, 40}, "rgba(0,0,255,0.5)")},
+        {"rectangle", rectangle({20, 20, 60, 40}, "rgba(0,0,255,0.5)")},
+        {"vector", vector},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node node = c.node;
+        node.effects = shadow(0, 0, 0);
+        expectPixel(renderNodes({node}), 50, 40, QColor(36, 4, 195));
+    }
+}
+
 TEST(RenderScene, CornerRadiusIsClampedToHalfTheShorterSide) {
     auto withRadius = [](double radius) {
         Node node = rectangle({50, 50, 40, 20});
