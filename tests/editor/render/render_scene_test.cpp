@@ -50,6 +50,18 @@ Node rectangle(Bounds box, std::string fill = "#FF0000") {
                 .strokeWidth = 0};
 }
 
+Node closedVector(Bounds box, std::vector<VectorPoint> points, std::string fill) {
+    return Node{.type = NodeType::Vector,
+                .x = box.x,
+                .y = box.y,
+                .width = box.width,
+                .height = box.height,
+                .fill = std::move(fill),
+                .strokeWidth = 0,
+                .pathPoints = std::move(points),
+                .closed = true};
+}
+
 Node frame(Bounds box, std::string fill = "#FFFFFF") {
     return Node{.id = "frame",
                 .type = NodeType::Frame,
@@ -160,22 +172,13 @@ TEST(RenderScene, ShadowRightUnderTheShapeIsStillCast) {
     // Half-transparent blue over a red shadow with no offset and no blur: shadow, then the fill
     // twice, all on the same pixels.
     const std::vector<VectorPoint> square{{0, 0}, {60, 0}, {60, 40}, {0, 40}};
-    Node vector{.type = NodeType::Vector,
-                .x = 20,
-                .y = 20,
-                .width = 60,
-                .height = 40,
-                .fill = "rgba(0,0,255,0.5)",
-                .strokeWidth = 0,
-                .pathPoints = square,
-                .closed = true};
     const struct {
         const char* name;
         Node node;
     } cases[] = {
         {"frame", frame({20, 20, 60, 40}, "rgba(0,0,255,0.5)")},
         {"rectangle", rectangle({20, 20, 60, 40}, "rgba(0,0,255,0.5)")},
-        {"vector", vector},
+        {"vector", closedVector({20, 20, 60, 40}, square, "rgba(0,0,255,0.5)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -777,15 +780,7 @@ TEST(RenderScene, SelfCrossingVectorIsFilledWhereItIsHit) {
     }
     for (const bool shadowed : {false, true}) {
         SCOPED_TRACE(shadowed ? "with a shadow" : "plain");
-        Node star{.type = NodeType::Vector,
-                  .x = 50,
-                  .y = 25,
-                  .width = 100,
-                  .height = 100,
-                  .fill = "#FF0000",
-                  .strokeWidth = 0,
-                  .pathPoints = pentagram,
-                  .closed = true};
+        Node star = closedVector({50, 25, 100, 100}, pentagram, "#FF0000");
         if (shadowed)
             star.effects = shadow(90, 0, 0, "#FFFFFF");
         const QImage image = renderNodes({star});
