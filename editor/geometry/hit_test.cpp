@@ -91,15 +91,13 @@ bool hitTestNode(const Node& node, Point p) {
             return lineDistance(node, p) <= tolerance;
         }
     case NodeType::Polygon:
-        if (!std::isfinite(node.sides.value_or(3)))
-            return false;
+        // Any side count gives a drawn outline (the count is clamped), so none is refused here.
         // The vertices lie on the ellipse inscribed in the box.
         if (outsideBoxOf({{box->x, box->y}, {box->x + box->width, box->y + box->height}}, p, 0))
             return false;
         return pointInPolygon(p, shapeVertices(node));
     case NodeType::Star:
-        if (!std::isfinite(node.starPoints.value_or(5)) ||
-            !std::isfinite(node.innerRadiusRatio.value_or(kDefaultInnerRadiusRatio)))
+        if (!std::isfinite(node.innerRadiusRatio.value_or(kDefaultInnerRadiusRatio)))
             return false;
         // With a ratio up to 1 the inner vertices stay inside the box too.
         if (std::fabs(node.innerRadiusRatio.value_or(kDefaultInnerRadiusRatio)) <= 1 &&

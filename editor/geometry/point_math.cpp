@@ -20,8 +20,19 @@ double segmentDistance(Point p, Point a, Point b) {
     const double lengthSquared = d.x * d.x + d.y * d.y;
     if (lengthSquared == 0)
         return distance(p, a);
-    const double t = std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / lengthSquared, 0.0, 1.0);
-    return distance(p, a + d * t);
+    if (std::isfinite(lengthSquared)) {
+        const double t =
+            std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / lengthSquared, 0.0, 1.0);
+        return distance(p, a + d * t);
+    }
+    // Past about 1e154 units the squared length overflows. Halved differences cannot, and
+    // dividing them by their largest component keeps the projection in range.
+    const Point half = b * 0.5 - a * 0.5;
+    const double scale = std::max(std::fabs(half.x), std::fabs(half.y));
+    const Point u = half * (1 / scale);
+    const Point q = (p * 0.5 - a * 0.5) * (1 / scale);
+    const double t = std::clamp((q.x * u.x + q.y * u.y) / (u.x * u.x + u.y * u.y), 0.0, 1.0);
+    return distance(p, a * (1 - t) + b * t);
 }
 
 Point rotatePoint(Point p, Point centre, double degrees) {

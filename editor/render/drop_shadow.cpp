@@ -122,10 +122,8 @@ std::optional<ShadowStyle> shadowStyle(const Node& node) {
     const auto colour = parseColour(shadow.color);
     if (!colour || colour->alpha() == 0)
         return std::nullopt;
-    ShadowStyle style{*colour, shadow.offsetX, shadow.offsetY, std::max(0.0, shadow.blur)};
-    if (style.offsetX == 0 && style.offsetY == 0 && style.blur == 0)
-        return std::nullopt; // it would lie exactly under the shape
-    return style;
+    // A shadow right under its shape still shows through a see-through fill and at the edges.
+    return ShadowStyle{*colour, shadow.offsetX, shadow.offsetY, std::max(0.0, shadow.blur)};
 }
 
 double shadowReachPixels(const DropShadow& shadow) {

@@ -25,7 +25,7 @@ struct ShadowStyle {
 };
 
 // The node's shadow when it has one that shows: enabled, a colour that parses and is not fully
-// transparent, finite numbers, and some offset or blur. A negative blur counts as 0.
+// transparent, and finite numbers. A negative blur counts as 0.
 std::optional<ShadowStyle> shadowStyle(const Node& node);
 
 // How far a shadow reaches beyond its shape, in surface pixels: the larger offset plus the

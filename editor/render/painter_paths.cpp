@@ -81,6 +81,8 @@ QPainterPath polygonPath(std::span<const Point> vertices) {
 
 QPainterPath vectorPath(std::span<const VectorPoint> points, bool closed) {
     QPainterPath path;
+    // Non-zero winding, as the hit test counts inside: a self-crossing path has no holes.
+    path.setFillRule(Qt::WindingFill);
     QtPathSink sink(path);
     buildPath(sink, points, closed);
     return path;

@@ -22,7 +22,7 @@ QPainterPath roundedRectPath(const Bounds& box, double cornerRadius);
 double clampedCornerRadius(const Bounds& box, double cornerRadius);
 // The closed polygon through the vertices.
 QPainterPath polygonPath(std::span<const Point> vertices);
-// A vector's path in its local space (relative to the node's x, y).
+// A vector's path in its local space (relative to the node's x, y), filled by non-zero winding.
 QPainterPath vectorPath(std::span<const VectorPoint> points, bool closed);
 // A line as drawn from the ends stored in it: straight, or the quadratic curve of a curved line.
 QPainterPath linePath(const Node& line);

@@ -147,8 +147,6 @@ TEST(HitTest, HiddenLockedPagesAndBadNumbersAreNeverHit) {
     locked.locked = true;
     Node badStar = box(NodeType::Star, 0, 0, 100, 100);
     badStar.innerRadiusRatio = kNaN;
-    Node nanPolygon = box(NodeType::Polygon, 0, 0, 100, 100);
-    nanPolygon.sides = kNaN;
     Node bentLine{.type = NodeType::Line,
                   .x = 0,
                   .y = 0,
@@ -156,8 +154,6 @@ TEST(HitTest, HiddenLockedPagesAndBadNumbersAreNeverHit) {
                   .y2 = 0,
                   .lineStyle = "curved",
                   .curveOffsetY = kInfinity};
-    Node hugePolygon = box(NodeType::Polygon, 0, 0, 100, 100);
-    hugePolygon.sides = 1e300;
     Node badVector{.type = NodeType::Vector,
                    .x = 0,
                    .y = 0,
@@ -186,9 +182,46 @@ TEST(HitTest, HiddenLockedPagesAndBadNumbersAreNeverHit) {
         {"vector without points", emptyVector, {5, 5}, false},
         {"line end not a number", badLine, {0, 0}, false},
         {"line bend not finite", bentLine, {0, 0}, false},
-        {"side count not a number", nanPolygon, {50, 50}, false},
-        // A huge side count is capped: the shape is still tested, as a near-ellipse.
-        {"huge side count", hugePolygon, {50, 50}, true},
+    });
+}
+
+TEST(HitTest, EverythingDrawnCanBeHit) {
+    // Counts are clamped when drawn: a count that is not a number draws the fewest vertices, an
+    // infinite or huge one the most (a near-ellipse).
+    auto polygon = [](double sides) {
+        Node node = box(NodeType::Polygon, 0, 0, 100, 100);
+        node.sides = sides;
+        return node;
+    };
+    Node nanStar = box(NodeType::Star, 0, 0, 100, 100);
+    nanStar.starPoints = kNaN;
+    // Segments so long that their squared length overflows.
+    Node longLine{.type = NodeType::Line,
+                  .x = 0,
+                  .y = 0,
+                  .x2 = 1e155,
+                  .y2 = 1e155,
+                  .strokeWidth = 2,
+                  .lineStyle = "straight"};
+    Node longVector{.type = NodeType::Vector,
+                    .x = 10,
+                    .y = 10,
+                    .width = 2e155,
+                    .height = 2,
+                    .strokeWidth = 2,
+                    .pathPoints = std::vector{pt(0, 0), pt(2e155, 0)},
+                    .closed = false};
+    expectCases({
+        {"side count not a number", polygon(kNaN), {50, 50}, true},
+        {"infinite side count", polygon(kInfinity), {50, 50}, true},
+        {"side count minus infinity", polygon(-kInfinity), {50, 50}, true},
+        {"huge side count", polygon(1e300), {50, 50}, true},
+        {"infinite side count, outside its ellipse", polygon(kInfinity), {2, 2}, false},
+        {"star point count not a number", nanStar, {50, 50}, true},
+        {"on a very long line", longLine, {1000, 1003}, true},
+        {"off a very long line", longLine, {1000, 1010}, false},
+        {"on a very long vector segment", longVector, {1e6, 15}, true},
+        {"off a very long vector segment", longVector, {1e6, 17}, false},
     });
 }
 

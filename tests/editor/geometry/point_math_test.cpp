@@ -3,6 +3,7 @@
 #include "editor/model/node.h"
 
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace quorvia {
 namespace {
@@ -16,6 +17,10 @@ TEST(PointMath, SegmentDistanceClampsToTheEnds) {
         {{-3, 4}, {0, 0}, {10, 0}, 5}, // past the start
         {{13, 4}, {0, 0}, {10, 0}, 5}, // past the end
         {{3, 4}, {0, 0}, {0, 0}, 5},   // a segment of zero length
+        // Longer than about 1e154 the squared length overflows; the distance must not.
+        {{50, 3}, {0, 0}, {2e155, 0}, 3},
+        {{100, 104}, {0, 0}, {2e155, 2e155}, 4 / std::numbers::sqrt2},
+        {{0, 3}, {-1e308, 0}, {1e308, 0}, 3}, // its length is not even a finite double
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(segmentDistance(c.p, c.a, c.b), c.expected);

@@ -68,7 +68,8 @@ TEST(ShadowStyle, OnlyAShadowThatShows) {
     EXPECT_EQ(style->offsetX, 4);
     EXPECT_EQ(style->offsetY, 5);
     EXPECT_EQ(style->blur, 8);
-    EXPECT_EQ(shadowStyle(node({true, 4, 4, -3, "#000"}))->blur, 0); // never below 0
+    EXPECT_EQ(shadowStyle(node({true, 4, 4, -3, "#000"}))->blur, 0);     // never below 0
+    EXPECT_TRUE(shadowStyle(node({true, 0, 0, 0, "#000"})).has_value()); // right under the shape
 
     const struct {
         const char* name;
@@ -78,7 +79,6 @@ TEST(ShadowStyle, OnlyAShadowThatShows) {
         {"disabled", node({false, 4, 4, 8, "#000"})},
         {"bad colour", node({true, 4, 4, 8, "shade"})},
         {"invisible colour", node({true, 4, 4, 8, "rgba(0,0,0,0)"})},
-        {"right under the shape", node({true, 0, 0, 0, "#000"})},
         {"not a number", node({true, std::numeric_limits<double>::quiet_NaN(), 4, 8, "#000"})},
     };
     for (const auto& c : none)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/paint_order.h"
+#include "editor/geometry/hit_test.h"
 #include "editor/model/bounds.h"
 #include "editor/model/model.h"
 #include "editor/render/paint_nodes.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,18 @@ Node rectangle(Bounds box, std::string fill = "#FF0000") {
                 .height = box.height,
                 .fill = std::move(fill),
                 .strokeWidth = 0};
+}
+
+Node closedVector(Bounds box, std::vector<VectorPoint> points, std::string fill) {
+    return Node{.type = NodeType::Vector,
+                .x = box.x,
+                .y = box.y,
+                .width = box.width,
+                .height = box.height,
+                .fill = std::move(fill),
+                .strokeWidth = 0,
+                .pathPoints = std::move(points),
+                .closed = true};
 }
 
 Node frame(Bounds box, std::string fill = "#FFFFFF") {
@@ -152,6 +166,26 @@ TEST(RenderScene, ShadowedFrameIsFilledTwiceButOutlinedAndTitledOnce) {
     // Outline and title: the same pixels with and without the shadow.
     expectPixel(twice, 19, 40, once.pixelColor(19, 40), 0);
     EXPECT_EQ(twice.copy(0, 0, 200, 19), once.copy(0, 0, 200, 19));
+}
+
+TEST(RenderScene, ShadowRightUnderTheShapeIsStillCast) {
+    // Half-transparent blue over a red shadow with no offset and no blur: shadow, then the fill
+    // twice, all on the same pixels.
+    const std::vector<VectorPoint> square{{0, 0}, {60, 0}, {60, 40}, {0, 40}};
+    const struct {
+        const char* name;
+        Node node;
+    } cases[] = {
+        {"frame", frame({20, 20, 60, 40}, "rgba(0,0,255,0.5)")},
+        {"rectangle", rectangle({20, 20, 60, 40}, "rgba(0,0,255,0.5)")},
+        {"vector", closedVector({20, 20, 60, 40}, square, "rgba(0,0,255,0.5)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node node = c.node;
+        node.effects = shadow(0, 0, 0);
+        expectPixel(renderNodes({node}), 50, 40, QColor(36, 4, 195));
+    }
 }
 
 TEST(RenderScene, CornerRadiusIsClampedToHalfTheShorterSide) {
@@ -734,6 +768,27 @@ TEST(RenderScene, VectorsFillOnlyClosedFilledPaths) {
         const QImage image = renderNodes({vector});
         expectPixel(image, 70, 70, c.filled ? kRed : kBackground);
         expectPixel(image, 70, 40, kWhite, 10); // the stroke along the top edge
+    }
+}
+
+TEST(RenderScene, SelfCrossingVectorIsFilledWhereItIsHit) {
+    // A pentagram drawn in one stroke: its centre pentagon is wound twice.
+    std::vector<VectorPoint> pentagram;
+    for (int k = 0; k < 5; ++k) {
+        const double a = (-90 + k * 144) * std::numbers::pi / 180;
+        pentagram.push_back({50 + 50 * std::cos(a), 50 + 50 * std::sin(a)});
+    }
+    for (const bool shadowed : {false, true}) {
+        SCOPED_TRACE(shadowed ? "with a shadow" : "plain");
+        Node star = closedVector({50, 25, 100, 100}, pentagram, "#FF0000");
+        if (shadowed)
+            star.effects = shadow(90, 0, 0, "#FFFFFF");
+        const QImage image = renderNodes({star});
+        const Point centre{100, 75};
+        ASSERT_TRUE(hitTestNode(star, centre));
+        expectPixel(image, static_cast<int>(centre.x), static_cast<int>(centre.y), kRed);
+        if (shadowed) // the shadow has no hole either, 90 pixels to the right
+            expectPixel(image, 190, 75, kWhite);
     }
 }
 
