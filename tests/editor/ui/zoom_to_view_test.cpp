@@ -24,9 +24,12 @@ protected:
 
     // A frame placed where a user could put it.
     std::string addFrame(double x, double y, double width, double height) {
-        return doc()
-            .createShape(ShapeKind::Frame, {.x = x, .y = y, .width = width, .height = height})
-            .value();
+        DocumentStore::ShapeRect rect;
+        rect.x = x;
+        rect.y = y;
+        rect.width = width;
+        rect.height = height;
+        return doc().createShape(ShapeKind::Frame, rect).value();
     }
 
     // `box` on screen lies wholly inside the canvas, and its centre is the canvas's centre.
