@@ -65,15 +65,18 @@ protected:
     const Node& node(const std::string& id) const { return *doc().state().document.nodes.at(id); }
     std::size_t nodeCount() const { return doc().state().document.nodes.size(); }
 
-    // A rectangle on the active page as the rectangle tool leaves it: one undo step, unselected.
-    std::string addRectangle(double x, double y, double width = 40, double height = 30) {
+    // A shape on the active page as its tool leaves it: one undo step, unselected.
+    std::string addShape(ShapeKind kind, double x, double y, double width, double height) {
         doc().recordHistory();
         DocumentStore::ShapeRect rect;
         rect.x = x;
         rect.y = y;
         rect.width = width;
         rect.height = height;
-        return doc().createShape(ShapeKind::Rectangle, rect).value();
+        return doc().createShape(kind, rect).value();
+    }
+    std::string addRectangle(double x, double y, double width = 40, double height = 30) {
+        return addShape(ShapeKind::Rectangle, x, y, width, height);
     }
 
     // A key pressed with the canvas in front, as the user would press it over the drawing.

@@ -24,12 +24,7 @@ protected:
 
     // A frame placed where a user could put it.
     std::string addFrame(double x, double y, double width, double height) {
-        DocumentStore::ShapeRect rect;
-        rect.x = x;
-        rect.y = y;
-        rect.width = width;
-        rect.height = height;
-        return doc().createShape(ShapeKind::Frame, rect).value();
+        return addShape(ShapeKind::Frame, x, y, width, height);
     }
 
     // `box` on screen lies wholly inside the canvas, and its centre is the canvas's centre.
