@@ -46,9 +46,9 @@ bool ErrorBoundary::eventFilter(QObject* watched, QEvent* event) {
         nearest = nearest->parentWidget();
     if (nearest != this || watched == this)
         return false;
-    const QByteArray where = QByteArray("drawing ") + watched->metaObject()->className();
-    // QObject::event is public; the widget's own override runs exactly as Qt would run it.
-    guard(where.constData(), [&] { watched->event(event); });
+    // QObject::event is public; the widget's own override runs exactly as Qt would run it. The
+    // class name is static text, so a frame pays for no label it will not print.
+    guard(watched->metaObject()->className(), [&] { watched->event(event); });
     return true;
 }
 
