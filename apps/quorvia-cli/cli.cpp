@@ -58,17 +58,6 @@ std::expected<LoadedDocument, QString> load(const CommandChannel& channel, const
     return std::move(*loaded);
 }
 
-Document documentOf(LoadedDocument& loaded) {
-    Document document = defaultDocument();
-    document.nodes = std::move(loaded.nodes);
-    document.activePageId = resolveActivePageId(document.nodes, {});
-    document.camera = loaded.camera;
-    document.colorStyles = std::move(loaded.assets.colorStyles);
-    document.textStyles = std::move(loaded.assets.textStyles);
-    document.components = std::move(loaded.assets.components);
-    return document;
-}
-
 int check(const CommandChannel& channel, const QString& path, QTextStream& out) {
     const auto loaded = load(channel, path);
     if (!loaded) {
@@ -91,9 +80,9 @@ int resave(const CommandChannel& channel, const QString& in, const QString& outP
         out << "error: " << loaded.error() << '\n';
         return 1;
     }
-    const Document document = documentOf(*loaded);
     const std::string name =
         loaded->name.empty() ? displayNameOfPath(in.toStdString()) : loaded->name;
+    const Document document = documentOf(std::move(*loaded));
     const auto written = QCoro::waitFor(writeTextFile(
         channel, outPath, QByteArray::fromStdString(serializeDocument(document, name))));
     if (!written) {
@@ -114,7 +103,7 @@ int render(const CommandChannel& channel, const QStringList& arguments, QTextStr
         out << "error: " << loaded.error() << '\n';
         return 1;
     }
-    const auto png = renderDocumentPng(documentOf(*loaded), *options);
+    const auto png = renderDocumentPng(documentOf(std::move(*loaded)), *options);
     if (!png) {
         out << "error: " << png.error() << '\n';
         return 1;

@@ -10,6 +10,7 @@
 #include "editor/model/node_pool.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <exception>
@@ -18,6 +19,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 namespace quorvia {
 
@@ -87,12 +89,65 @@ bool endsWithExtension(std::string_view path) {
     });
 }
 
-template <class Writer, class Map, class WriteValue>
-void writeObject(Writer& writer, const Map& map, WriteValue&& writeValue) {
+// What the loader made of a value kept from the file, read the way it read it.
+template <class Read>
+auto readKept(const std::string& json, Read read)
+    -> decltype(read(simdjson::dom::element{}, nullptr)) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element value;
+    if (parser.parse(json).get(value) != simdjson::SUCCESS)
+        return std::nullopt;
+    return read(value, nullptr);
+}
+
+void writeDocumentCamera(PrettyJsonWriter& writer, const Document& document) {
+    writer.Key("camera");
+    const RawMember* kept = findRawMember(document.spelling.sections, "camera");
+    if (kept && readKept(kept->json, [](auto value, bool* exact) {
+                    return readCamera(value, exact);
+                }).value_or(Camera{}) == document.camera) {
+        writeRawJson(writer, kept->json);
+        return;
+    }
+    writeCamera(writer, document.camera);
+}
+
+// One of the three maps of the top level. While the map is still what the file's spelling of it
+// read as, that spelling is written (or nothing, for a section the file lacked); otherwise each
+// entry is, as long as it is unchanged, and entries that were not records at all follow.
+template <class Record, class Read, class Write>
+void writeSection(PrettyJsonWriter& writer, std::string_view key, const OrderedMap<Record>& map,
+                  const OrderedMap<Record>& defaults, const FileSpelling& spelling,
+                  const std::vector<RawMember>& entries, Read read, Write write) {
+    if (const RawMember* section = findRawMember(spelling.sections, key);
+        section && map == defaults) {
+        if (!section->json.empty()) {
+            writer.Key(key.data(), static_cast<unsigned>(key.size()));
+            writeRawJson(writer, section->json);
+        }
+        return;
+    }
+    std::unordered_map<std::string_view, const RawMember*> kept;
+    for (const RawMember& entry : entries)
+        kept.emplace(entry.key, &entry);
+    writer.Key(key.data(), static_cast<unsigned>(key.size()));
     writer.StartObject();
-    for (const auto& [key, value] : map) {
-        writer.Key(key.data(), static_cast<unsigned>(key.size()));
-        writeValue(writer, value);
+    for (const auto& [id, record] : map) {
+        writer.Key(id.data(), static_cast<unsigned>(id.size()));
+        if (const auto found = kept.find(id); found != kept.end()) {
+            const auto asRead = readKept(found->second->json, read);
+            if (asRead && *asRead == record) {
+                writeRawJson(writer, found->second->json);
+                continue;
+            }
+        }
+        write(writer, record);
+    }
+    for (const RawMember& entry : entries) {
+        if (!map.contains(entry.key) && !entry.json.starts_with('{')) {
+            writer.Key(entry.key.data(), static_cast<unsigned>(entry.key.size()));
+            writeRawJson(writer, entry.json);
+        }
     }
     writer.EndObject();
 }
@@ -210,84 +265,62 @@ std::expected<ParsedDocument, std::string> parseDocument(std::string_view text) 
     return ParsedDocument(std::move(impl));
 }
 
-Assets readDocumentAssets(const ParsedDocument& parsed) {
-    Assets assets = defaultAssets();
-    const auto root = parsed.root();
-    simdjson::dom::object members;
-    if (root["colorStyles"].get(members) == simdjson::SUCCESS) {
-        assets.colorStyles = {};
-        for (const auto field : members) {
-            if (auto style = readColorStyle(field.value)) {
-                assets.colorStyles.insertOrAssign(std::string(field.key), std::move(*style));
-            }
-        }
-    }
-    if (root["textStyles"].get(members) == simdjson::SUCCESS) {
-        assets.textStyles = {};
-        for (const auto field : members) {
-            if (auto style = readTextStyle(field.value)) {
-                assets.textStyles.insertOrAssign(std::string(field.key), std::move(*style));
-            }
-        }
-    }
-    if (root["components"].get(members) == simdjson::SUCCESS) {
-        for (const auto field : members) {
-            if (auto component = readComponent(field.value)) {
-                assets.components.insertOrAssign(std::string(field.key), std::move(*component));
-            }
-        }
-    }
-    return assets;
-}
-
 namespace {
 
-// Fields a node read from a file must have for its type.
-void fillTypeDefaults(Node& node) {
-    auto fill = [](auto& field, auto value) {
-        if (!field)
-            field = std::move(value);
-    };
-    switch (node.type) {
-    case NodeType::Text:
-        fill(node.fontFamily, std::string("Inter, sans-serif"));
-        fill(node.fontWeight, 400.0);
-        fill(node.textAlign, std::string("left"));
-        fill(node.lineHeight, 1.2);
-        break;
-    case NodeType::Polygon:
-        fill(node.sides, 3.0);
-        break;
-    case NodeType::Star:
-        fill(node.starPoints, 5.0);
-        fill(node.innerRadiusRatio, kDefaultInnerRadiusRatio);
-        break;
-    case NodeType::Line:
-        fill(node.lineStyle, std::string("straight"));
-        fill(node.lineDash, std::string("solid"));
-        fill(node.startEndpoint, std::string("none"));
-        fill(node.endEndpoint, std::string("none"));
-        break;
-    case NodeType::Vector:
-        fill(node.closed, false);
-        fill(node.fill, std::string("#0D99FF"));
-        fill(node.stroke, std::string("#000000"));
-        fill(node.strokeWidth, 2.0);
-        fill(node.pathPoints, std::vector<VectorPoint>{});
-        break;
-    case NodeType::Image:
-        if (!node.naturalWidth)
-            node.naturalWidth = node.width;
-        if (!node.naturalHeight)
-            node.naturalHeight = node.height;
-        fill(node.src, std::string());
-        break;
-    default:
-        break;
+// The top-level keys the writer writes itself.
+constexpr std::array<std::string_view, 7> DocumentKeys{
+    "version", "name", "nodes", "camera", "colorStyles", "textStyles", "components"};
+
+// One of the three maps of the top level. A section the file lacks, or holds as another type,
+// leaves the map as it is (the defaults) and is remembered as read; entries that do not read back
+// exactly are remembered too.
+template <class Record, class Read>
+void readSection(simdjson::dom::element root, std::string_view key, OrderedMap<Record>& map,
+                 std::vector<RawMember>& entries, FileSpelling& spelling, Read read) {
+    simdjson::dom::element value;
+    if (root[key].get(value) != simdjson::SUCCESS) {
+        setRawMember(spelling.sections, key, {});
+        return;
+    }
+    simdjson::dom::object members;
+    if (value.get_object().get(members) != simdjson::SUCCESS) {
+        setRawMember(spelling.sections, key, compactJsonOf(value));
+        return;
+    }
+    map = {};
+    for (const auto field : members) {
+        bool exact = false;
+        if (auto record = read(field.value, &exact))
+            map.insertOrAssign(std::string(field.key), std::move(*record));
+        if (exact) {
+            removeRawMember(entries, field.key);
+        } else {
+            setRawMember(entries, field.key, compactJsonOf(field.value));
+        }
     }
 }
 
 } // namespace
+
+Assets readDocumentAssets(const ParsedDocument& parsed) {
+    Assets assets = defaultAssets();
+    const auto root = parsed.root();
+    FileSpelling& spelling = assets.spelling;
+    readSection(root, "colorStyles", assets.colorStyles, spelling.colorStyles, spelling,
+                [](auto value, bool* exact) { return readColorStyle(value, exact); });
+    readSection(root, "textStyles", assets.textStyles, spelling.textStyles, spelling,
+                [](auto value, bool* exact) { return readTextStyle(value, exact); });
+    readSection(root, "components", assets.components, spelling.components, spelling,
+                [](auto value, bool* exact) { return readComponent(value, exact); });
+    simdjson::dom::object members;
+    if (root.get_object().get(members) == simdjson::SUCCESS) {
+        for (const auto member : members) {
+            if (std::ranges::find(DocumentKeys, member.key) == DocumentKeys.end())
+                setRawMember(spelling.extra, member.key, compactJsonOf(member.value));
+        }
+    }
+    return assets;
+}
 
 namespace {
 
@@ -308,15 +341,19 @@ struct NodeRead {
 // Reads one run of members. A node without sortOrder is numbered from 0 within the run, as if
 // the run were the whole file; the caller shifts those numbers by the earlier runs' counts.
 // Returns this run's count.
-double readNodeRun(std::span<const simdjson::dom::element> values, std::span<NodeRead> out) {
+double readNodeRun(std::span<const simdjson::dom::key_value_pair> members,
+                   std::span<NodeRead> out) {
     // The run's records lie together, in file order, whatever the other runs make meanwhile.
-    const NodeRecordRun records(values.size());
+    const NodeRecordRun records(members.size());
     double counter = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!values[i].is_object())
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (!members[i].value.is_object())
             continue;
         auto node = makeEditableNode();
-        readNodeInto(values[i], *node);
+        readNodeInto(members[i].value, *node);
+        // A node without an id goes by its key, rather than all such nodes becoming one.
+        if (node->id.empty())
+            node->id = members[i].key;
         // Pages are the roots of the tree; a parent named by one would hang a page inside
         // another, where deleting or drawing it goes wrong.
         if (node->type == NodeType::Page)
@@ -325,7 +362,7 @@ double readNodeRun(std::span<const simdjson::dom::element> values, std::span<Nod
             node->sortOrder = counter++;
             out[i].numbered = true;
         }
-        fillTypeDefaults(*node);
+        fillReadDefaults(*node);
         if (node->type == NodeType::Vector)
             normalizeVectorBoundsInPlace(*node);
         out[i].id = node->id;
@@ -342,10 +379,10 @@ OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed) {
     simdjson::dom::object members;
     if (parsed.nodes().get(members) != simdjson::SUCCESS)
         return {};
-    std::vector<simdjson::dom::element> values;
+    std::vector<simdjson::dom::key_value_pair> values;
     values.reserve(members.size());
     for (const auto field : members)
-        values.push_back(field.value);
+        values.push_back(field);
 
     std::vector<NodeRead> read(values.size());
     const std::size_t runs = readRunCount(values.size());
@@ -366,8 +403,10 @@ OrderedMap<NodePtr> readDocumentNodes(const ParsedDocument& parsed) {
             NodeRead& entry = read[i];
             if (!entry.node)
                 continue;
-            if (entry.numbered)
+            if (entry.numbered) {
                 *entry.node->sortOrder += offset;
+                entry.node->spelling.numberedSortOrder = entry.node->sortOrder;
+            }
             entries.emplace_back(std::move(entry.id), std::move(entry.node));
         }
         offset += counts[run];
@@ -380,13 +419,28 @@ namespace {
 LoadedDocument loadParsed(const ParsedDocument& parsed) {
     LoadedDocument loaded;
     loaded.nodes = readDocumentNodes(parsed);
-    loaded.camera = readCamera(parsed.camera()).value_or(Camera{});
     loaded.assets = readDocumentAssets(parsed);
+    bool exact = false;
+    loaded.camera = readCamera(parsed.camera(), &exact).value_or(Camera{});
+    if (!exact)
+        setRawMember(loaded.assets.spelling.sections, "camera", compactJsonOf(parsed.camera()));
     loaded.name = trimWhitespace(parsed.name().value_or(std::string()));
     return loaded;
 }
 
 } // namespace
+
+Document documentOf(LoadedDocument loaded) {
+    Document document;
+    document.activePageId = resolveActivePageId(loaded.nodes, {});
+    document.nodes = std::move(loaded.nodes);
+    document.camera = loaded.camera;
+    document.colorStyles = std::move(loaded.assets.colorStyles);
+    document.textStyles = std::move(loaded.assets.textStyles);
+    document.components = std::move(loaded.assets.components);
+    document.spelling = std::move(loaded.assets.spelling);
+    return document;
+}
 
 std::expected<LoadedDocument, std::string> loadDocumentText(PaddedText text) {
     auto parsed = parseDocument(text);
@@ -417,10 +471,30 @@ std::size_t runCount(std::size_t nodes) {
     return threadRunCount(nodes, NodesPerRun);
 }
 
+// Which nodes read without a sortOrder may leave it out again. Reading numbers such nodes
+// 0, 1, 2, ... in file order, so one may only while it still has the number it was given and
+// that is the number reading gives it back: the count of such nodes before it. After a delete
+// or a move the rest are written with their numbers, and the order survives.
+std::vector<bool> standingNumbers(const OrderedMap<NodePtr>& nodes) {
+    std::vector<bool> stands(nodes.size(), false);
+    double next = 0;
+    std::size_t i = 0;
+    for (const auto& [id, node] : nodes) {
+        if (node && node->spelling.numberedSortOrder &&
+            node->sortOrder == node->spelling.numberedSortOrder && *node->sortOrder == next) {
+            stands[i] = true;
+            ++next;
+        }
+        ++i;
+    }
+    return stands;
+}
+
 // Writes the nodes at map positions [first, last) as members (null entries left out) and
 // returns the number of values written, keys included.
 std::size_t writeNodeRun(PrettyJsonWriter& writer, const OrderedMap<NodePtr>& nodes,
-                         std::size_t first, std::size_t last) {
+                         const std::vector<bool>& numberStands, std::size_t first,
+                         std::size_t last) {
     std::size_t values = 0;
     auto entry = nodes.begin();
     for (std::size_t i = 0; i < first; ++i)
@@ -430,7 +504,7 @@ std::size_t writeNodeRun(PrettyJsonWriter& writer, const OrderedMap<NodePtr>& no
         if (!node)
             continue;
         writer.Key(id.data(), static_cast<unsigned>(id.size()));
-        writeNode(writer, *node);
+        writeNode(writer, *node, numberStands[i]);
         values += 2;
     }
     return values;
@@ -475,6 +549,7 @@ DocumentText writeDocumentText(const Document& document, std::string_view name, 
     text.pieces_.resize(runs + 1);
     std::vector<std::size_t> values(runs, 0);
 
+    const std::vector<bool> numberStands = standingNumbers(nodes);
     TextBuffer& head = text.pieces_.front();
     PrettyJsonWriter writer(head);
     runOnThreads(runs, [&](std::size_t run) {
@@ -485,7 +560,7 @@ DocumentText writeDocumentText(const Document& document, std::string_view name, 
         if (run > 0) {
             // Inside the document and its node map, as the head's writer is at this point.
             PrettyJsonWriter continuing(out, 2);
-            values[run] = writeNodeRun(continuing, nodes, first, last);
+            values[run] = writeNodeRun(continuing, nodes, numberStands, first, last);
             return;
         }
         writer.StartObject();
@@ -495,7 +570,7 @@ DocumentText writeDocumentText(const Document& document, std::string_view name, 
         writer.String(name.data(), static_cast<unsigned>(name.size()));
         writer.Key("nodes");
         writer.StartObject();
-        writeNodeRun(writer, nodes, first, last);
+        writeNodeRun(writer, nodes, numberStands, first, last);
     });
 
     // Join the runs: a comma between two that hold members, which the head's writer counts.
@@ -511,17 +586,27 @@ DocumentText writeDocumentText(const Document& document, std::string_view name, 
 
     writer.setOutput(text.pieces_.back());
     writer.EndObject();
-    writer.Key("camera");
-    writeCamera(writer, document.camera);
-    writer.Key("colorStyles");
-    writeObject(writer, document.colorStyles,
-                [](auto& w, const ColorStyle& style) { writeColorStyle(w, style); });
-    writer.Key("textStyles");
-    writeObject(writer, document.textStyles,
-                [](auto& w, const TextStyle& style) { writeTextStyle(w, style); });
-    writer.Key("components");
-    writeObject(writer, document.components,
-                [](auto& w, const Component& component) { writeComponent(w, component); });
+    writeDocumentCamera(writer, document);
+    const Assets defaults = defaultAssets();
+    writeSection(
+        writer, "colorStyles", document.colorStyles, defaults.colorStyles, document.spelling,
+        document.spelling.colorStyles,
+        [](auto value, bool* exact) { return readColorStyle(value, exact); },
+        [](auto& w, const ColorStyle& style) { writeColorStyle(w, style); });
+    writeSection(
+        writer, "textStyles", document.textStyles, defaults.textStyles, document.spelling,
+        document.spelling.textStyles,
+        [](auto value, bool* exact) { return readTextStyle(value, exact); },
+        [](auto& w, const TextStyle& style) { writeTextStyle(w, style); });
+    writeSection(
+        writer, "components", document.components, defaults.components, document.spelling,
+        document.spelling.components,
+        [](auto value, bool* exact) { return readComponent(value, exact); },
+        [](auto& w, const Component& component) { writeComponent(w, component); });
+    for (const RawMember& member : document.spelling.extra) {
+        writer.Key(member.key.data(), static_cast<unsigned>(member.key.size()));
+        writeRawJson(writer, member.json);
+    }
     writer.EndObject();
     return text;
 }

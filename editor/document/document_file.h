@@ -73,6 +73,9 @@ std::expected<LoadedDocument, std::string> loadDocumentText(std::string_view tex
 // The same for a text already padded; the text is let go as soon as it is parsed.
 std::expected<LoadedDocument, std::string> loadDocumentText(PaddedText text);
 
+// The opened file as a document, its first page shown.
+Document documentOf(LoadedDocument loaded);
+
 // The document as .quorvia text: version 2, two-space indentation, no final line break.
 std::string serializeDocument(const Document& document, std::string_view name);
 

@@ -29,6 +29,7 @@ void DocumentStore::loadDocument(OrderedMap<NodePtr> nodes, Camera camera, Asset
         state.document.colorStyles = std::move(assets.colorStyles);
         state.document.textStyles = std::move(assets.textStyles);
         state.document.components = std::move(assets.components);
+        state.document.spelling = std::move(assets.spelling);
     });
 }
 

@@ -60,11 +60,30 @@ struct Component {
 // Same keys in the same order, and equal node records (not merely the same pointers).
 bool sameNodes(const OrderedMap<NodePtr>& a, const OrderedMap<NodePtr>& b);
 
-// The styles and components of a document, each keyed by id in document order.
+// How the top level of a file was spelled, so that Save writes back what the editor did not
+// change exactly as it was read. Each member is written back as read while the editor's value is
+// still what reading it gave.
+struct FileSpelling {
+    // Top-level keys this version does not know, in file order.
+    std::vector<RawMember> extra;
+    // "camera", "colorStyles", "textStyles" or "components" when the reader could not take the
+    // value as it was (another JSON type, or a camera with members missing or of other types);
+    // an empty text for a section the file lacked.
+    std::vector<RawMember> sections;
+    // Entries of the three maps, keyed by their member key, that the reader had to complete or
+    // convert, or could not take at all (not an object).
+    std::vector<RawMember> colorStyles;
+    std::vector<RawMember> textStyles;
+    std::vector<RawMember> components;
+};
+
+// The styles and components of a document, each keyed by id in document order, and the spelling
+// of the file they came from.
 struct Assets {
     OrderedMap<ColorStyle> colorStyles;
     OrderedMap<TextStyle> textStyles;
     OrderedMap<Component> components;
+    FileSpelling spelling;
 };
 
 // One open document: every page and object of every page in `nodes` (keyed by id, in document
@@ -77,6 +96,8 @@ struct Document {
     OrderedMap<ColorStyle> colorStyles;
     OrderedMap<TextStyle> textStyles;
     OrderedMap<Component> components;
+    // Empty for a document that was not opened from a file.
+    FileSpelling spelling;
 };
 
 // A fresh copy of the four default colour styles, the three default text styles and no

@@ -94,6 +94,26 @@ NodePatch mergePatch(const NodePatch& base, const NodePatch& over) {
     return result;
 }
 
+const RawMember* findRawMember(const std::vector<RawMember>& members, std::string_view key) {
+    const auto found = std::find_if(members.begin(), members.end(),
+                                    [&](const RawMember& m) { return m.key == key; });
+    return found == members.end() ? nullptr : &*found;
+}
+
+void setRawMember(std::vector<RawMember>& members, std::string_view key, std::string json) {
+    const auto found = std::find_if(members.begin(), members.end(),
+                                    [&](const RawMember& m) { return m.key == key; });
+    if (found != members.end()) {
+        found->json = std::move(json);
+    } else {
+        members.push_back({std::string(key), std::move(json)});
+    }
+}
+
+void removeRawMember(std::vector<RawMember>& members, std::string_view key) {
+    std::erase_if(members, [&](const RawMember& m) { return m.key == key; });
+}
+
 const NodePatch* findOverride(const Overrides& overrides, std::string_view nodeId) {
     for (const auto& entry : overrides) {
         if (entry.nodeId == nodeId)

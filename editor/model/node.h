@@ -80,6 +80,27 @@ struct RawMember {
     bool operator==(const RawMember&) const = default;
 };
 
+// How a node was spelled in the file it came from, so that Save writes what the editor did not
+// change exactly as it was read. Bookkeeping, not part of the node's value: it never makes two
+// nodes unequal.
+struct ReadSpelling {
+    // Bit i: entry i of the field list took no value of its own JSON type from the file.
+    std::uint64_t untaken = 0;
+    // Members of known keys that no field took as they were, as read.
+    std::vector<RawMember> kept;
+    // The number a node read without a sortOrder was given.
+    std::optional<double> numberedSortOrder;
+
+    bool operator==(const ReadSpelling&) const { return true; }
+};
+
+// The member with that key, or null.
+const RawMember* findRawMember(const std::vector<RawMember>& members, std::string_view key);
+// Adds the member, or gives the one with that key the new value in its place: a repeated key
+// keeps its first place and takes the last value, as JSON.parse does.
+void setRawMember(std::vector<RawMember>& members, std::string_view key, std::string json);
+void removeRawMember(std::vector<RawMember>& members, std::string_view key);
+
 struct NodePatch;
 struct InstanceOverride;
 // An instance's overrides: component node id → fields that replace that node's, in document
@@ -151,6 +172,11 @@ using FieldStorage = typename detail::FieldStorageOf<P, T>::type;
     X(lineHeight, "lineHeight", double, Optional, {}, Early)                                       \
     X(overrides, "overrides", Overrides, Optional, {}, Early)
 
+#define QUORVIA_COUNT_FIELD(member, key, T, presence, init, placement) +1
+inline constexpr unsigned kNodeFieldCount = 0 QUORVIA_NODE_FIELDS(QUORVIA_COUNT_FIELD);
+#undef QUORVIA_COUNT_FIELD
+static_assert(kNodeFieldCount <= 64, "ReadSpelling::untaken holds one bit per field");
+
 // One page or object of the document: a plain value, shared by pointer once built and never
 // changed in place. Positions are absolute world units (a line's x, y is its start); rotation
 // in degrees, clockwise, about the centre of the bounds; opacity 0..1. `parentId` is null only
@@ -178,6 +204,8 @@ struct Node {
     std::string unknownTypeName;
     // Keys this version does not know, in the order they were read, written back unchanged.
     std::vector<RawMember> extra;
+    // Empty for a node made by the editor.
+    ReadSpelling spelling;
 
     bool operator==(const Node&) const = default;
 };
@@ -233,6 +261,7 @@ template <FieldPresence P, class T, auto NodeMember, auto PatchMember> struct No
     using Value = T;
     static constexpr FieldPresence presence = P;
     std::string_view key;
+    unsigned index; // position in the field list
 
     static auto& of(Node& node) { return node.*NodeMember; }
     static const auto& of(const Node& node) { return node.*NodeMember; }
@@ -242,8 +271,9 @@ template <FieldPresence P, class T, auto NodeMember, auto PatchMember> struct No
 
 // Calls f(field) for every entry of the field list, in order.
 template <class F> void forEachNodeField(F&& f) {
+    unsigned index = 0;
 #define QUORVIA_VISIT_FIELD(member, key, T, presence, init, placement)                             \
-    f(NodeField<FieldPresence::presence, T, &Node::member, &NodePatch::member>{key});
+    f(NodeField<FieldPresence::presence, T, &Node::member, &NodePatch::member>{key, index++});
     QUORVIA_NODE_FIELDS(QUORVIA_VISIT_FIELD)
 #undef QUORVIA_VISIT_FIELD
 }

@@ -2,12 +2,15 @@
 #include "editor/model/node_json.h"
 
 #include "base/number_format.h"
+#include "editor/model/model.h"
 #include "editor/model/node_pool.h"
 #include "editor/model/record_fields.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <rapidjson/reader.h>
 #include <simdjson.h>
 #include <stdexcept>
@@ -61,38 +64,135 @@ bool readValue(element value, bool& out) {
     return value.get_bool().get(out) == simdjson::SUCCESS;
 }
 
+// Set by the readers when what they took would not be written back as it was read: a record
+// member missing or of another JSON type, a key no record field is stored under, an entry
+// skipped. A caller that needs to know clears it first and keeps the outer value.
+thread_local bool tLossy = false;
+
+// Clears the flag for one read and restores the outer reader's afterwards.
+class LossScope {
+public:
+    LossScope() : outer_(std::exchange(tLossy, false)) {}
+    ~LossScope() { tLossy = outer_ || tLossy; }
+    LossScope(const LossScope&) = delete;
+    LossScope& operator=(const LossScope&) = delete;
+    // Whether anything read in this scope was lost; the outer reader does not see it.
+    bool lossy() {
+        const bool lost = tLossy;
+        tLossy = false;
+        return lost;
+    }
+
+private:
+    bool outer_;
+};
+
+// What a dynamically typed reader makes of a member of another JSON type: a number read as text
+// is the text of that number, a number or a text read as a flag is its truth, a text read as a
+// number is the number it spells (a font weight also takes its two keywords). False when there
+// is no such reading.
+bool coerceValue(std::string_view, element value, std::string& out) {
+    double number = 0;
+    if (!value.is_number() || value.get_double().get(number) != simdjson::SUCCESS)
+        return false;
+    out = formatNumber(number);
+    return true;
+}
+bool coerceValue(std::string_view, element value, bool& out) {
+    double number = 0;
+    std::string_view text;
+    if (value.is_number() && value.get_double().get(number) == simdjson::SUCCESS) {
+        out = number != 0 && !std::isnan(number);
+        return true;
+    }
+    if (value.get_string().get(text) == simdjson::SUCCESS) {
+        out = !text.empty();
+        return true;
+    }
+    return false;
+}
+bool coerceValue(std::string_view key, element value, double& out) {
+    std::string_view text;
+    if (value.get_string().get(text) != simdjson::SUCCESS)
+        return false;
+    if (key == "fontWeight" && (text == "normal" || text == "bold")) {
+        out = text == "bold" ? 700 : 400;
+        return true;
+    }
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return false;
+    const std::string spelled(text.substr(first, last - first + 1));
+    char* end = nullptr;
+    const double number = std::strtod(spelled.c_str(), &end);
+    if (end != spelled.c_str() + spelled.size() || !std::isfinite(number))
+        return false;
+    out = number;
+    return true;
+}
+template <class T> bool coerceValue(std::string_view, element, T&) {
+    return false;
+}
+
 template <HasRecordFields Record> bool readValue(element value, Record& out);
 bool readValue(element value, OrderedMap<NodePtr>& out);
 bool readValue(element value, FillGradient& out);
 bool readValue(element value, std::vector<VectorPoint>& out);
 bool readValue(element value, Overrides& out);
 
-// A member holding the wrong JSON type keeps what it had; an optional one is emptied instead.
-template <class T> void readMember(element value, T& member) {
-    readValue(value, member);
+// A member holding another JSON type takes what a dynamically typed reader would make of it,
+// else keeps what it had (an optional one is emptied); either way the read is lossy.
+template <class T> void readMember(std::string_view key, element value, T& member) {
+    if (readValue(value, member))
+        return;
+    tLossy = true;
+    coerceValue(key, value, member);
 }
-template <class T> void readMember(element value, std::optional<T>& member) {
+template <class T> void readMember(std::string_view key, element value, std::optional<T>& member) {
     T read{};
     if (readValue(value, read)) {
+        member = std::move(read);
+        return;
+    }
+    tLossy = true;
+    if (coerceValue(key, value, read)) {
         member = std::move(read);
     } else {
         member.reset();
     }
 }
 
-// The members of a JSON object into a default record, through the record's field table;
-// unknown keys are ignored.
+template <class T> constexpr bool isOptional = false;
+template <class T> constexpr bool isOptional<std::optional<T>> = true;
+
+// The members of a JSON object into a default record, through the record's field table. A
+// key no field is stored under is ignored, and a missing member that is always written keeps
+// its default; both make the read lossy.
 template <HasRecordFields Record>
 void readFieldsInto(simdjson::dom::object object, Record& record) {
+    constexpr auto& list = RecordFields<Record>::list;
+    constexpr std::size_t count = std::tuple_size_v<std::remove_cvref_t<decltype(list)>>;
+    static_assert(count <= 32);
+    std::uint32_t seen = 0;
     for (const auto member : object) {
-        std::apply(
-            [&](const auto&... field) {
-                (void)((field.key == member.key &&
-                        (readMember(member.value, record.*field.member), true)) ||
-                       ...);
-            },
-            RecordFields<Record>::list);
+        const bool known = [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return ((std::get<I>(list).key == member.key &&
+                     (readMember(member.key, member.value, record.*std::get<I>(list).member),
+                      seen |= std::uint32_t{1} << I, true)) ||
+                    ...);
+        }
+        (std::make_index_sequence<count>{});
+        if (!known)
+            tLossy = true;
     }
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((tLossy = tLossy ||
+                   (!(seen >> I & 1) &&
+                    !isOptional<std::remove_cvref_t<decltype(record.*std::get<I>(list).member)>>)),
+         ...);
+    }
+    (std::make_index_sequence<count>{});
 }
 
 template <HasRecordFields Record> bool readValue(element value, Record& out) {
@@ -105,9 +205,16 @@ template <HasRecordFields Record> bool readValue(element value, Record& out) {
     return true;
 }
 
-template <HasRecordFields Record> std::optional<Record> readRecord(element value) {
+// Nothing when the value is not an object; `exact`, when given, says whether the record would
+// be written back as it was read.
+template <HasRecordFields Record> std::optional<Record> readRecord(element value, bool* exact) {
+    LossScope scope;
     Record record;
-    if (!readValue(value, record))
+    const bool read = readValue(value, record);
+    const bool lossy = scope.lossy();
+    if (exact)
+        *exact = read && !lossy;
+    if (!read)
         return std::nullopt;
     return record;
 }
@@ -131,8 +238,10 @@ bool readValue(element value, std::vector<VectorPoint>& out) {
     std::vector<VectorPoint> points;
     for (const element item : array) {
         simdjson::dom::object object;
-        if (item.get_object().get(object) != simdjson::SUCCESS)
+        if (item.get_object().get(object) != simdjson::SUCCESS) {
+            tLossy = true;
             continue;
+        }
         readFieldsInto(object, points.emplace_back());
     }
     out = std::move(points);
@@ -141,6 +250,8 @@ bool readValue(element value, std::vector<VectorPoint>& out) {
 
 // Whatever the value, the map of the nodes it holds (empty for anything but an object).
 bool readValue(element value, OrderedMap<NodePtr>& out) {
+    if (!value.is_object())
+        tLossy = true;
     out = readNodeMap(value);
     return true;
 }
@@ -153,8 +264,10 @@ bool readValue(element value, Overrides& out) {
     Overrides overrides;
     forEachMember(value, [&](std::string_view key, element member) {
         NodePatch patch;
-        if (!readPatchInto(member, patch))
+        if (!readPatchInto(member, patch)) {
+            tLossy = true;
             return;
+        }
         const auto found = std::find_if(overrides.begin(), overrides.end(),
                                         [&](const InstanceOverride& o) { return o.nodeId == key; });
         if (found != overrides.end()) {
@@ -172,7 +285,10 @@ const Node& defaultNode() {
     return defaults;
 }
 
-template <class Field> void readNodeField(element value, Node& node) {
+// True when the field took the value as it is, so that writing the field gives it back.
+// Otherwise the field takes what a dynamically typed reader would make of the value, or else
+// its default (none, when optional).
+template <class Field> bool readNodeField(std::string_view key, element value, Node& node) {
     using T = typename Field::Value;
     auto& member = Field::of(node);
     if constexpr (std::is_same_v<T, NodeType>) {
@@ -180,15 +296,27 @@ template <class Field> void readNodeField(element value, Node& node) {
         if (value.get_string().get(text) == simdjson::SUCCESS) {
             member = parseNodeType(text);
             node.unknownTypeName = member == NodeType::Unknown ? std::string(text) : std::string();
-        } else {
-            member = NodeType::Unknown;
-            node.unknownTypeName.clear();
+            return true;
         }
-    } else if constexpr (Field::presence == FieldPresence::Required) {
-        if (!readValue(value, member))
-            member = Field::of(defaultNode());
+        member = NodeType::Unknown;
+        node.unknownTypeName.clear();
+        return false;
     } else {
-        readMember(value, member);
+        LossScope scope;
+        T read{};
+        if (readValue(value, read)) {
+            member = std::move(read);
+            return !scope.lossy();
+        }
+        scope.lossy();
+        if (coerceValue(key, value, read)) {
+            member = std::move(read);
+        } else if constexpr (Field::presence == FieldPresence::Required) {
+            member = Field::of(defaultNode());
+        } else {
+            member.reset();
+        }
+        return Field::presence == FieldPresence::Nullable && value.is_null();
     }
 }
 
@@ -213,13 +341,15 @@ template <class Field> void readPatchField(element value, NodePatch& patch) {
     if (ok) {
         change.set(std::move(read));
     } else {
+        tLossy = true;
         change = {};
     }
 }
 
 struct FieldReader {
-    void (*node)(element, Node&);
+    bool (*node)(std::string_view key, element, Node&);
     void (*patch)(element, NodePatch&);
+    std::uint64_t bit; // the field's bit in ReadSpelling::untaken
 };
 
 // The readers of the fields stored under one key: one, or two for "points".
@@ -240,9 +370,14 @@ public:
             if (slot.count == slot.readers.size())
                 throw std::logic_error("too many node fields share a JSON key");
             slot.key = field.key;
-            slot.readers[slot.count++] = {&readNodeField<Field>, &readPatchField<Field>};
+            slot.readers[slot.count++] = {&readNodeField<Field>, &readPatchField<Field>,
+                                          std::uint64_t{1} << field.index};
+            allFields_ |= std::uint64_t{1} << field.index;
         });
     }
+
+    // One bit per field of the list.
+    std::uint64_t allFields() const { return allFields_; }
 
     // Null for a key no field is stored under.
     const KeyReaders* find(std::string_view key) const {
@@ -274,6 +409,7 @@ private:
     }
 
     std::array<KeyReaders, Size> slots_{};
+    std::uint64_t allFields_ = 0;
 };
 
 const ReaderTable& readersByKey() {
@@ -291,16 +427,8 @@ std::string compactJson(element value) {
     return toJsonText(JsonLayout::Compact, [&](auto& writer) { writeElement(writer, value); });
 }
 
-// A repeated key keeps its first place and takes the last value, as JSON.parse does.
-void keepRaw(std::vector<RawMember>& extra, std::string_view key, element value) {
-    auto json = compactJson(value);
-    const auto found =
-        std::find_if(extra.begin(), extra.end(), [&](const RawMember& m) { return m.key == key; });
-    if (found != extra.end()) {
-        found->json = std::move(json);
-    } else {
-        extra.push_back({std::string(key), std::move(json)});
-    }
+void keepRaw(std::vector<RawMember>& members, std::string_view key, element value) {
+    setRawMember(members, key, compactJson(value));
 }
 
 bool readPatchInto(element value, NodePatch& patch) {
@@ -524,6 +652,49 @@ template <class Writer> void writeExtra(Writer& writer, const std::vector<RawMem
     }
 }
 
+bool untaken(const ReadSpelling& spelling, std::string_view key) {
+    const KeyReaders* found = readersByKey().find(key);
+    return found && (spelling.untaken & found->readers[0].bit) != 0;
+}
+
+// What reading the node's file back would give for the fields it took nothing for: the kept
+// members read again, the rest filled as a loaded node is. The fields those fills depend on
+// (type, width, height) are the node's own where the file gave them. A node read without a
+// sortOrder had the number it was given, when that number still stands.
+Node nodeAsRead(const Node& node, bool numberStands) {
+    const ReadSpelling& spelling = node.spelling;
+    Node read;
+    if (!untaken(spelling, "type")) {
+        read.type = node.type;
+        read.unknownTypeName = node.unknownTypeName;
+    }
+    if (!untaken(spelling, "width"))
+        read.width = node.width;
+    if (!untaken(spelling, "height"))
+        read.height = node.height;
+    thread_local simdjson::dom::parser parser;
+    for (const RawMember& kept : spelling.kept) {
+        element value;
+        const KeyReaders* found = readersByKey().find(kept.key);
+        if (!found || parser.parse(kept.json).get(value) != simdjson::SUCCESS)
+            continue;
+        for (std::uint8_t i = 0; i < found->count; ++i)
+            found->readers[i].node(kept.key, value, read);
+    }
+    if (!read.sortOrder && numberStands)
+        read.sortOrder = spelling.numberedSortOrder;
+    fillReadDefaults(read);
+    return read;
+}
+
+template <class Field> bool sameField(const Node& node, const Node& asRead) {
+    if constexpr (std::is_same_v<typename Field::Value, NodeType>) {
+        return typeText(node) == typeText(asRead);
+    } else {
+        return Field::of(node) == Field::of(asRead);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -534,16 +705,77 @@ bool readNodeInto(element value, Node& node) {
     if (value.get_object().get(object) != simdjson::SUCCESS)
         return false;
     const auto& readers = readersByKey();
+    ReadSpelling& spelling = node.spelling;
+    spelling.untaken = readers.allFields();
     for (const auto member : object) {
         const KeyReaders* found = readers.find(member.key);
         if (!found) {
             keepRaw(node.extra, member.key, member.value);
             continue;
         }
-        for (std::uint8_t i = 0; i < found->count; ++i)
-            found->readers[i].node(member.value, node);
+        // A repeated key counts as read only its last time, as JSON.parse takes it.
+        bool taken = false;
+        for (std::uint8_t i = 0; i < found->count; ++i) {
+            const FieldReader& reader = found->readers[i];
+            if (reader.node(member.key, member.value, node)) {
+                spelling.untaken &= ~reader.bit;
+                taken = true;
+            } else {
+                spelling.untaken |= reader.bit;
+            }
+        }
+        if (taken) {
+            if (!spelling.kept.empty())
+                removeRawMember(spelling.kept, member.key);
+        } else {
+            keepRaw(spelling.kept, member.key, member.value);
+        }
     }
     return true;
+}
+
+void fillReadDefaults(Node& node) {
+    auto fill = [](auto& field, auto value) {
+        if (!field)
+            field = std::move(value);
+    };
+    switch (node.type) {
+    case NodeType::Text:
+        fill(node.fontFamily, std::string("Inter, sans-serif"));
+        fill(node.fontWeight, 400.0);
+        fill(node.textAlign, std::string("left"));
+        fill(node.lineHeight, 1.2);
+        break;
+    case NodeType::Polygon:
+        fill(node.sides, 3.0);
+        break;
+    case NodeType::Star:
+        fill(node.starPoints, 5.0);
+        fill(node.innerRadiusRatio, kDefaultInnerRadiusRatio);
+        break;
+    case NodeType::Line:
+        fill(node.lineStyle, std::string("straight"));
+        fill(node.lineDash, std::string("solid"));
+        fill(node.startEndpoint, std::string("none"));
+        fill(node.endEndpoint, std::string("none"));
+        break;
+    case NodeType::Vector:
+        fill(node.closed, false);
+        fill(node.fill, std::string("#0D99FF"));
+        fill(node.stroke, std::string("#000000"));
+        fill(node.strokeWidth, 2.0);
+        fill(node.pathPoints, std::vector<VectorPoint>{});
+        break;
+    case NodeType::Image:
+        if (!node.naturalWidth)
+            node.naturalWidth = node.width;
+        if (!node.naturalHeight)
+            node.naturalHeight = node.height;
+        fill(node.src, std::string());
+        break;
+    default:
+        break;
+    }
 }
 
 std::optional<Node> readNode(element value) {
@@ -560,20 +792,20 @@ std::optional<NodePatch> readNodePatch(element value) {
     return patch;
 }
 
-std::optional<ColorStyle> readColorStyle(element value) {
-    return readRecord<ColorStyle>(value);
+std::optional<ColorStyle> readColorStyle(element value, bool* exact) {
+    return readRecord<ColorStyle>(value, exact);
 }
 
-std::optional<TextStyle> readTextStyle(element value) {
-    return readRecord<TextStyle>(value);
+std::optional<TextStyle> readTextStyle(element value, bool* exact) {
+    return readRecord<TextStyle>(value, exact);
 }
 
-std::optional<Camera> readCamera(element value) {
-    return readRecord<Camera>(value);
+std::optional<Camera> readCamera(element value, bool* exact) {
+    return readRecord<Camera>(value, exact);
 }
 
-std::optional<Component> readComponent(element value) {
-    return readRecord<Component>(value);
+std::optional<Component> readComponent(element value, bool* exact) {
+    return readRecord<Component>(value, exact);
 }
 
 OrderedMap<NodePtr> readNodeMap(element value) {
@@ -581,6 +813,8 @@ OrderedMap<NodePtr> readNodeMap(element value) {
     forEachMember(value, [&](std::string_view key, element member) {
         if (auto node = readNode(member)) {
             nodes.insertOrAssign(std::string(key), makeNode(std::move(*node)));
+        } else {
+            tLossy = true;
         }
     });
     return nodes;
@@ -593,13 +827,35 @@ template <class Writer> void writeNumber(Writer& writer, double value) {
     writer.Number(value);
 }
 
-template <class Writer> void writeNode(Writer& writer, const Node& node) {
+template <class Writer> void writeNode(Writer& writer, const Node& node, bool numberStands) {
     writer.StartObject();
     KeyClaims claims;
+    const ReadSpelling& spelling = node.spelling;
+    std::optional<Node> asRead; // made on first need: most fields were taken as they were
     forEachNodeField([&](auto field) {
         using Field = decltype(field);
         using T = typename Field::Value;
         const auto& member = Field::of(node);
+        if (spelling.untaken >> field.index & 1) {
+            // The file had the field in another form or not at all: while unchanged since,
+            // write it as the file had it.
+            const RawMember* kept =
+                spelling.kept.empty() ? nullptr : findRawMember(spelling.kept, field.key);
+            bool holdsValue = true;
+            if constexpr (Field::presence != FieldPresence::Required)
+                holdsValue = member.has_value();
+            if (!kept && !holdsValue)
+                return;
+            if (!asRead)
+                asRead = nodeAsRead(node, numberStands);
+            if (sameField<Field>(node, *asRead)) {
+                if (kept && claims.claim(field.key)) {
+                    writeKey(writer, field.key);
+                    writeRaw(writer, kept->json);
+                }
+                return;
+            }
+        }
         if constexpr (std::is_same_v<T, NodeType>) {
             writeKey(writer, field.key);
             writeString(writer, typeText(node));
@@ -674,19 +930,28 @@ template <class Writer> void writeNodeMap(Writer& writer, const OrderedMap<NodeP
     writer.EndObject();
 }
 
+std::string compactJsonOf(element value) {
+    return compactJson(value);
+}
+
+template <class Writer> void writeRawJson(Writer& writer, const std::string& json) {
+    writeRaw(writer, json);
+}
+
 std::string nodeToJson(const Node& node, JsonLayout layout) {
     return toJsonText(layout, [&](auto& writer) { writeNode(writer, node); });
 }
 
 #define QUORVIA_INSTANTIATE_WRITERS(W)                                                             \
     template void writeNumber<W>(W&, double);                                                      \
-    template void writeNode<W>(W&, const Node&);                                                   \
+    template void writeNode<W>(W&, const Node&, bool);                                             \
     template void writeNodePatch<W>(W&, const NodePatch&);                                         \
     template void writeColorStyle<W>(W&, const ColorStyle&);                                       \
     template void writeTextStyle<W>(W&, const TextStyle&);                                         \
     template void writeCamera<W>(W&, const Camera&);                                               \
     template void writeComponent<W>(W&, const Component&);                                         \
-    template void writeNodeMap<W>(W&, const OrderedMap<NodePtr>&);
+    template void writeNodeMap<W>(W&, const OrderedMap<NodePtr>&);                                 \
+    template void writeRawJson<W>(W&, const std::string&);
 
 QUORVIA_INSTANTIATE_WRITERS(CompactJsonWriter)
 QUORVIA_INSTANTIATE_WRITERS(PrettyJsonWriter)

@@ -198,8 +198,9 @@ TEST(PageSceneCache, RebuildsOnlyWhenWhatThePageIsDrawnFromChanges) {
     for (const Case& c : cases) {
         EditableStore store;
         const Document document = mixedPage();
-        store.loadDocument(document.nodes, Camera{},
-                           Assets{document.colorStyles, document.textStyles, document.components});
+        store.loadDocument(
+            document.nodes, Camera{},
+            Assets{document.colorStyles, document.textStyles, document.components, {}});
         PageSceneCache cache(store);
         const auto before = cache.current();
         EXPECT_EQ(cache.current(), before) << c.name;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/model/node_json.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <simdjson.h>
@@ -54,13 +55,7 @@ TEST_F(NodeJson, WritesPrettyTextWithTwoSpaceIndent) {
   "type": "page",
   "name": "Page 1",
   "parentId": null,
-  "visible": true,
-  "locked": false,
   "sortOrder": 0,
-  "x": 0,
-  "y": 0,
-  "rotation": 0,
-  "opacity": 1,
   "guides": {
     "x": [
       10,
@@ -81,11 +76,10 @@ TEST_F(NodeJson, UnknownKeysAreKeptInOrderAndWrittenBack) {
     EXPECT_EQ(node.extra[1].key, "futureB");
     EXPECT_EQ(node.extra[2].key, "futureC");
 
-    const std::string expected =
-        R"({"id":"r","type":"rectangle","name":"","parentId":null,"visible":true,)"
-        R"("locked":false,"x":5,"y":0,"rotation":0,"opacity":1,)"
-        R"("futureA":{"b":[1,2.5,{"c":null}],"d":"é\n"},"futureB":true,)"
-        R"("futureC":12345678901234567000})";
+    // Known fields first, in their order; the fields the text lacked stay absent.
+    const std::string expected = R"({"id":"r","type":"rectangle","x":5,)"
+                                 R"("futureA":{"b":[1,2.5,{"c":null}],"d":"é\n"},"futureB":true,)"
+                                 R"("futureC":12345678901234567000})";
     EXPECT_EQ(compact(node), expected);
     // Written text reads back to the same node and the same text.
     const auto again = readOrFail(expected);
@@ -111,74 +105,109 @@ TEST_F(NodeJson, ANodeOfUnknownTypeRoundTrips) {
     EXPECT_EQ(compact(node), text);
 }
 
-TEST_F(NodeJson, WrongTypedFieldsAreAbsent) {
-    const auto node =
-        readOrFail(R"({"id":7,"type":5,"name":["x"],"parentId":5,"visible":"yes","locked":1,)"
-                   R"("sortOrder":"2","x":"5","y":null,"width":"12","height":{},"fill":3,)"
-                   R"("fillGradient":{},"stroke":false,"effects":[],"points":"many","closed":"no",)"
-                   R"("overrides":[],"text":5,"fontSize":true})");
+TEST_F(NodeJson, FieldsOfAnotherTypeAreReadAsADynamicReaderWouldAndWrittenBackAsRead) {
+    // In the order fields are written, so that the text written back can be compared as text.
+    const std::string input =
+        R"({"id":7,"type":5,"name":["x"],"parentId":5,"visible":"yes","locked":1,)"
+        R"("sortOrder":"2","x":"5","y":null,"width":"12","height":{},"fill":3,)"
+        R"("fillGradient":{},"stroke":false,"effects":[],"points":"many","closed":"",)"
+        R"("text":5,"fontSize":true,"fontWeight":"bold","overrides":[]})";
+    const auto node = readOrFail(input);
     const Node defaults;
-    EXPECT_EQ(node.id, "");
+    EXPECT_EQ(node.id, "7");
     EXPECT_EQ(node.type, NodeType::Unknown);
     EXPECT_EQ(node.name, "");
-    EXPECT_FALSE(node.parentId);
-    EXPECT_EQ(node.visible, defaults.visible);
-    EXPECT_EQ(node.locked, defaults.locked);
-    EXPECT_FALSE(node.sortOrder);
-    EXPECT_EQ(node.x, 0);
-    EXPECT_EQ(node.y, 0);
-    EXPECT_FALSE(node.width);
+    EXPECT_EQ(node.parentId, "5");
+    EXPECT_TRUE(node.visible);
+    EXPECT_TRUE(node.locked);
+    EXPECT_EQ(node.sortOrder, 2);
+    EXPECT_EQ(node.x, 5);
+    EXPECT_EQ(node.y, defaults.y);
+    EXPECT_EQ(node.width, 12);
     EXPECT_FALSE(node.height);
-    EXPECT_FALSE(node.fill);
+    EXPECT_EQ(node.fill, "3");
     EXPECT_FALSE(node.fillGradient); // an empty gradient is a plain fill
     EXPECT_FALSE(node.stroke);
     EXPECT_FALSE(node.effects);
     EXPECT_FALSE(node.starPoints);
     EXPECT_FALSE(node.pathPoints);
-    EXPECT_FALSE(node.closed);
+    EXPECT_EQ(node.closed, false);
     EXPECT_FALSE(node.overrides);
-    EXPECT_FALSE(node.text);
+    EXPECT_EQ(node.text, "5");
     EXPECT_FALSE(node.fontSize);
+    EXPECT_EQ(node.fontWeight, 700);
     EXPECT_TRUE(node.extra.empty()); // known keys are never kept as unknown ones
+
+    EXPECT_EQ(compact(node), input);
+    // A field changed since is written in its own type; the others keep their spelling.
+    Node edited = node;
+    edited.x = 6;
+    edited.locked = false;
+    EXPECT_EQ(compact(edited),
+              R"({"id":7,"type":5,"name":["x"],"parentId":5,"visible":"yes","locked":false,)"
+              R"("sortOrder":"2","x":6,"y":null,"width":"12","height":{},"fill":3,)"
+              R"("fillGradient":{},"stroke":false,"effects":[],"points":"many","closed":"",)"
+              R"("text":5,"fontSize":true,"fontWeight":"bold","overrides":[]})");
 
     EXPECT_FALSE(readNode(parse("[1,2]")));
     EXPECT_FALSE(readNode(parse(R"("node")")));
     EXPECT_FALSE(readNode(parse("null")));
 }
 
-TEST_F(NodeJson, RecordsInsideANodeTakeDefaultsForWrongTypesAndMissingKeys) {
-    const std::string bare = R"({"id":"","type":"","name":"","parentId":null,"visible":true,)"
-                             R"("locked":false,"x":0,"y":0,"rotation":0,"opacity":1)";
-    struct Case {
+TEST_F(NodeJson, RecordsInsideANodeAreReadLenientlyAndWrittenBackAsRead) {
+    const struct {
         std::string input;
-        std::string written; // after the fields every node has
-    };
-    const Case cases[] = {
+        std::function<bool(const Node&)> read;
+    } cases[] = {
         {R"("fillGradient":{"start":5,"angle":"x","later":1})",
-         R"(,"fillGradient":{"start":"#FFFFFF","end":"#0D99FF","angle":90})"},
-        {R"("fillGradient":{})", ""}, // a plain fill
-        {R"("effects":{"dropShadow":{"blur":"big","enabled":true,"color":1}})",
-         R"(,"effects":{"dropShadow":{"enabled":true,"offsetX":4,"offsetY":4,"blur":8,)"
-         R"json("color":"rgba(0,0,0,0.25)"}})json"},
-        {R"("effects":{"dropShadow":{"blur":2},"dropShadow":7})", R"(,"effects":{})"},
+         [](const Node& n) {
+             return n.fillGradient == FillGradient{"5", "#0D99FF", 90};
+         }},
+        {R"("effects":{"dropShadow":{"blur":"12","enabled":1,"color":1}})",
+         [](const Node& n) {
+             return n.effects->dropShadow == DropShadow{true, 4, 4, 12, "1"};
+         }},
+        {R"("effects":{"dropShadow":{"blur":2},"dropShadow":7})",
+         [](const Node& n) { return !n.effects->dropShadow; }},
         {R"("points":[{"x":"1","y":2,"handleIn":{"x":1,"y":"2"},"handleOut":null}])",
-         R"(,"points":[{"x":0,"y":2,"handleIn":{"x":1,"y":0}}])"},
+         [](const Node& n) {
+             return n.pathPoints == std::vector<VectorPoint>{{1, 2, Point{1, 2}, std::nullopt}};
+         }},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(compact(readOrFail("{" + c.input + "}")), bare + c.written + "}") << c.input;
+    for (const auto& c : cases) {
+        const Node node = readOrFail("{" + c.input + "}");
+        EXPECT_TRUE(c.read(node)) << c.input;
+        EXPECT_EQ(compact(node), "{" + c.input + "}");
+    }
+    // Once changed, the record is written whole, in its own types.
+    Node changed = readOrFail(R"({"fillGradient":{"start":5}})");
+    changed.fillGradient->angle = 45;
+    EXPECT_EQ(compact(changed), R"({"fillGradient":{"start":"5","end":"#0D99FF","angle":45}})");
 }
 
-TEST_F(NodeJson, DocumentRecordsTakeDefaultsForWrongTypesAndMissingKeys) {
-    EXPECT_EQ(readCamera(parse(R"({"x":"1","zoom":2,"later":[]})")), (Camera{0, 0, 2}));
-    EXPECT_EQ(readColorStyle(parse(R"({"name":"Ink","color":5})")), (ColorStyle{"", "Ink", ""}));
+TEST_F(NodeJson, DocumentRecordsAreReadLenientlyAndSayWhetherTheyAreExact) {
+    bool exact = true;
+    EXPECT_EQ(readCamera(parse(R"({"x":"1","zoom":2,"later":[]})"), &exact), (Camera{1, 0, 2}));
+    EXPECT_FALSE(exact);
+    EXPECT_EQ(readCamera(parse(R"({"x":1,"y":0,"zoom":2})"), &exact), (Camera{1, 0, 2}));
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(readCamera(parse(R"({"x":1,"zoom":2})"), &exact), (Camera{1, 0, 2}));
+    EXPECT_FALSE(exact);
+    EXPECT_EQ(readColorStyle(parse(R"({"name":"Ink","color":5})"), &exact),
+              (ColorStyle{"", "Ink", "5"}));
+    EXPECT_FALSE(exact);
     TextStyle named;
     named.name = "Body";
+    named.fill = "3";
     EXPECT_EQ(readTextStyle(parse(R"({"name":"Body","fontSize":"big","fill":3})")), named);
-    const auto component = readComponent(parse(R"({"name":"C","width":"w","nodes":[1]})"));
+    const auto component = readComponent(parse(R"({"name":"C","width":"w","nodes":[1]})"), &exact);
     ASSERT_TRUE(component);
+    EXPECT_FALSE(exact);
     EXPECT_EQ(component->name, "C");
     EXPECT_EQ(component->width, 0);
     EXPECT_TRUE(component->nodes.empty());
+    EXPECT_FALSE(readCamera(parse("[1]"), &exact));
+    EXPECT_FALSE(exact);
 }
 
 TEST_F(NodeJson, LargeIntegersBecomeTheNearestDouble) {
@@ -199,8 +228,8 @@ TEST_F(NodeJson, StarAndVectorPointsAreToldApartByJsonType) {
     ASSERT_TRUE(vector.pathPoints);
     EXPECT_EQ(*vector.pathPoints,
               (std::vector<VectorPoint>{{1, 2, Point{0, 1}, std::nullopt}, {3, 0, {}, {}}}));
-    EXPECT_NE(compact(vector).find(R"("points":[{"x":1,"y":2,"handleIn":{"x":0,"y":1}},)"
-                                   R"({"x":3,"y":0}],"closed":true)"),
+    EXPECT_NE(compact(vector).find(R"("points":[{"x":1,"y":2,"handleIn":{"x":0,"y":1},)"
+                                   R"("handleOut":"bad"},7,{"x":3}],"closed":true)"),
               std::string::npos);
 
     // A node carrying both writes the key once.
@@ -228,9 +257,17 @@ TEST_F(NodeJson, OverridesKeepRemovalsAndUnknownKeys) {
     ASSERT_NE(rect, nullptr);
     EXPECT_TRUE(rect->width.isLeave());
 
-    EXPECT_NE(compact(node).find(R"("overrides":{"frame-a":{"fill":"#FF0000","fillGradient":null,)"
-                                 R"("glow":2},"rect-b":{"stroke":"#00FF00"}})"),
+    // Written back as read while unchanged; once changed, what the editor holds.
+    EXPECT_NE(compact(node).find(
+                  R"("overrides":{"frame-a":{"fill":"#FF0000","fillGradient":null,)"
+                  R"("glow":2},"rect-b":{"stroke":"#00FF00","width":"bad"},"ignored":5}})"),
               std::string::npos);
+    Node changed = node;
+    changed.overrides->pop_back();
+    EXPECT_NE(
+        compact(changed).find(R"("overrides":{"frame-a":{"fill":"#FF0000","fillGradient":null,)"
+                              R"("glow":2}})"),
+        std::string::npos);
 }
 
 TEST_F(NodeJson, PatchesMarkRemovalsWithNull) {
