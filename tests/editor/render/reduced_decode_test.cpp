@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: MIT
+#include "editor/render/image_cache.h"
+#include "tests/editor/render/image_test_support.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <string>
+#include <vector>
+
+namespace quorvia {
+namespace {
+
+using testing::base64Url;
+using testing::encoded;
+
+// A PNG written a row at a time, so pictures far beyond the whole-decode limits stay cheap to
+// make: `fill` writes row y in the stored layout (16-bit samples big-endian).
+struct PngSpec {
+    int width = 0;
+    int height = 0;
+    int colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<png_color> palette;
+    std::vector<png_byte> paletteAlpha;
+};
+
+void appendPngBytes(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<QByteArray*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+void flushNothing(png_structp) {}
+
+// Only plain data lives here, so a longjmp out of libpng skips no destructor.
+bool writePngRows(png_structp png, png_infop info, const PngSpec& spec, QByteArray& out,
+                  std::vector<png_byte>& row, const std::function<void(int, png_byte*)>& fill) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, &out, appendPngBytes, flushNothing);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width),
+                 static_cast<png_uint_32>(spec.height), spec.bitDepth, spec.colourType,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.palette.empty())
+        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!spec.paletteAlpha.empty())
+        png_set_tRNS(png, info, spec.paletteAlpha.data(),
+                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    png_write_info(png, info);
+    row.resize(png_get_rowbytes(png, info));
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < spec.height; ++y) {
+            fill(y, row.data());
+            png_write_row(png, row.data());
+        }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+QByteArray writePng(const PngSpec& spec, const std::function<void(int, png_byte*)>& fill) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    QByteArray out;
+    std::vector<png_byte> row;
+    const bool written = writePngRows(png, info, spec, out, row, fill);
+    png_destroy_write_struct(&png, &info);
+    EXPECT_TRUE(written);
+    return out;
+}
+
+// Every pixel of a row the same `pixel` bytes, or `left` and `right` halves.
+std::function<void(int, png_byte*)> halves(int width, std::vector<png_byte> left,
+                                           std::vector<png_byte> right) {
+    return [=](int, png_byte* row) {
+        const std::size_t size = left.size();
+        for (int x = 0; x < width; ++x)
+            std::copy_n((x < width / 2 ? left : right).data(), size, row + x * size);
+    };
+}
+
+// The same JPEG with an EXIF block saying it is to be shown turned a quarter clockwise.
+QByteArray turnedQuarter(QByteArray jpeg) {
+    const QByteArray exif("Exif\0\0"
+                          "MM\0*\0\0\0\x08"          // big-endian TIFF, first directory at 8
+                          "\0\x01"                   // one entry:
+                          "\x01\x12\0\x03\0\0\0\x01" // orientation, one short,
+                          "\0\x06\0\0"               // 6: turn a quarter clockwise
+                          "\0\0\0\0",                // no next directory
+                          32);
+    const int length = exif.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
+    return jpeg.insert(2, segment + exif);
+}
+
+QImage halvesPicture(int width, int height, QColor left, QColor right) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(left);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + width / 2, width - width / 2,
+                    right.rgb());
+    return image;
+}
+
+QRgb storedPixel(const QImage& image, QPoint at) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(at.y()))[at.x()];
+}
+
+int distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+struct Probe {
+    QPoint at;
+    QRgb premultiplied;
+};
+
+TEST(DecodeImageSource, DecodesPicturesBeyondTheWholeDecodeLimitsSmaller) {
+    const QRgb teal = qRgb(0, 128, 128);
+    const QRgb orange = qRgb(255, 160, 0);
+    const std::vector<png_color> palette = {{0, 128, 128}, {255, 160, 0}, {255, 0, 0}};
+    const struct {
+        const char* name;
+        std::string src;
+        QSize size;
+        std::vector<Probe> probes;
+        int tolerance = 0;
+    } cases[] = {
+        {"RGBA wider than the side limit",
+         base64Url("image/png", writePng({.width = 20000, .height = 300},
+                                         halves(20000, {0, 128, 128, 255}, {255, 160, 0, 255}))),
+         {8192, 123},
+         {{{100, 60}, teal}, {{8000, 60}, orange}}},
+        {"palette over the pixel limit",
+         base64Url("image/png", writePng({.width = 20000,
+                                          .height = 5001,
+                                          .colourType = PNG_COLOR_TYPE_PALETTE,
+                                          .palette = palette},
+                                         [](int y, png_byte* row) {
+                                             std::fill_n(row, 20000, y < 2500 ? 0 : 1);
+                                         })),
+         {8192, 2048},
+         {{{4000, 100}, teal}, {{4000, 2000}, orange}}},
+        {"palette with a transparent entry",
+         base64Url("image/png", writePng({.width = 17000,
+                                          .height = 40,
+                                          .colourType = PNG_COLOR_TYPE_PALETTE,
+                                          .palette = palette,
+                                          .paletteAlpha = {255, 255, 0}},
+                                         halves(17000, {0}, {2}))),
+         {8192, 19},
+         {{{100, 10}, teal}, {{8000, 10}, 0}}},
+        {"16-bit grey",
+         base64Url(
+             "image/png",
+             writePng(
+                 {.width = 20000, .height = 100, .colourType = PNG_COLOR_TYPE_GRAY, .bitDepth = 16},
+                 halves(20000, {0x80, 0x80}, {0xFF, 0xFF}))),
+         {8192, 41},
+         {{{100, 20}, qRgb(128, 128, 128)}, {{8000, 20}, qRgb(255, 255, 255)}}},
+        {"grey with alpha",
+         base64Url("image/png",
+                   writePng({.width = 16500, .height = 50, .colourType = PNG_COLOR_TYPE_GRAY_ALPHA},
+                            halves(16500, {200, 255}, {200, 0}))),
+         {8192, 25},
+         {{{100, 10}, qRgb(200, 200, 200)}, {{8000, 10}, 0}}},
+        {"16-bit RGB",
+         base64Url(
+             "image/png",
+             writePng(
+                 {.width = 17000, .height = 40, .colourType = PNG_COLOR_TYPE_RGB, .bitDepth = 16},
+                 halves(17000, {0, 0, 0x80, 0x80, 0x80, 0x80}, {0xFF, 0xFF, 0xA0, 0xA0, 0, 0}))),
+         {8192, 19},
+         {{{100, 10}, teal}, {{8000, 10}, orange}}},
+        // Transparent red between opaque teal columns, two to a box: the red must not show in
+        // the mix.
+        {
+            "alpha averaged without bleeding colour",
+            base64Url(
+                "image/png",
+                writePng({.width = 32768, .height = 20},
+                         [](int, png_byte* row) {
+                             for (int x = 0; x < 32768; ++x) {
+                                 const png_byte pixel[2][4] = {{0, 128, 128, 255}, {255, 0, 0, 0}};
+                                 std::copy_n(pixel[x % 2], 4, row + x * 4);
+                             }
+                         })),
+            {8192, 5},
+            {{{0, 0}, qRgba(0, 64, 64, 128)}, {{4096, 4}, qRgba(0, 64, 64, 128)}}},
+        {"a thin strip keeps a pixel of height",
+         base64Url("image/png", writePng({.width = 60000, .height = 2},
+                                         halves(60000, {0, 128, 128, 255}, {255, 160, 0, 255}))),
+         {8192, 1},
+         {{{100, 0}, teal}, {{8000, 0}, orange}}},
+        {"JPEG wider than the side limit",
+         base64Url("image/jpeg",
+                   encoded(halvesPicture(20000, 200, QColor(teal), QColor(orange)), "jpeg")),
+         {7500, 75},
+         {{{100, 30}, teal}, {{7400, 30}, orange}},
+         6},
+        {"JPEG turned by its EXIF orientation",
+         base64Url("image/jpeg",
+                   turnedQuarter(
+                       encoded(halvesPicture(20000, 200, QColor(teal), QColor(orange)), "jpeg"))),
+         {75, 7500},
+         {{{30, 100}, teal}, {{30, 7400}, orange}},
+         6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = decodeImageSource(c.src);
+        ASSERT_TRUE(image.has_value()) << image.error();
+        EXPECT_EQ(image->size(), c.size);
+        EXPECT_EQ(image->format(), QImage::Format_ARGB32_Premultiplied);
+        for (const Probe& probe : c.probes)
+            EXPECT_LE(distance(storedPixel(*image, probe.at), probe.premultiplied), c.tolerance)
+                << "at " << probe.at.x() << "," << probe.at.y() << ": " << std::hex
+                << storedPixel(*image, probe.at);
+    }
+}
+
+TEST(DecodeImageSource, BigPicturesThatCannotBeReadFail) {
+    const QByteArray big = writePng({.width = 20000, .height = 300},
+                                    halves(20000, {0, 128, 128, 255}, {255, 160, 0, 255}));
+    QByteArray corrupt = big;
+    corrupt[corrupt.size() / 2] = static_cast<char>(~corrupt[corrupt.size() / 2]);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"truncated", big.left(big.size() / 2)},
+        {"corrupt", corrupt},
+        {"interlaced", writePng({.width = 17000, .height = 8, .interlaced = true},
+                                halves(17000, {0, 128, 128, 255}, {255, 160, 0, 255}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = decodeImageSource(base64Url("image/png", c.bytes));
+        ASSERT_FALSE(image.has_value());
+        EXPECT_FALSE(image.error().empty());
+    }
+}
+
+} // namespace
+} // namespace quorvia
