@@ -39,47 +39,64 @@ void readPngBytes(png_structp png, png_bytep out, png_size_t count) {
 
 void ignorePngWarning(png_structp, png_const_charp) {}
 
+// Which source columns a row of samples holds: `count` of them, from `first`, `step` apart.
+struct SampleColumns {
+    int first = 0;
+    int step = 1;
+    int count = 0;
+};
+
 // Sums premultiplied source pixels into the output pixel whose box holds them, one output row
-// at a time: the memory is the output and one row of sums.
+// at a time: the memory is the output and one row of sums. Rows come in order, though not
+// necessarily every row; an output row no sample fell in repeats the one above it.
 class BoxReducer {
 public:
-    BoxReducer(QSize source, QImage& out) : source_(source), out_(out) {
+    BoxReducer(QSize source, SampleColumns columns, QImage& out)
+        : source_(source), columns_(columns), out_(out) {
         const int width = out.width();
-        column_.resize(static_cast<std::size_t>(source.width()));
+        column_.resize(static_cast<std::size_t>(columns.count));
         columnCount_.assign(static_cast<std::size_t>(width), 0);
-        for (int x = 0; x < source.width(); ++x) {
-            const int to = static_cast<int>(static_cast<long long>(x) * width / source.width());
-            column_[static_cast<std::size_t>(x)] = to;
+        for (int i = 0; i < columns.count; ++i) {
+            const long long x = columns.first + static_cast<long long>(i) * columns.step;
+            const int to = static_cast<int>(x * width / source.width());
+            column_[static_cast<std::size_t>(i)] = to;
             ++columnCount_[static_cast<std::size_t>(to)];
         }
         sums_.assign(static_cast<std::size_t>(width) * 4, 0);
     }
 
-    // Row `y` of the source as 8-bit RGBA, straight alpha.
+    // The samples of source row `y` as 8-bit RGBA, straight alpha.
     void addRow(const unsigned char* rgba, int y) {
-        const int outY = outputRow(y);
+        const int outY =
+            static_cast<int>(static_cast<long long>(y) * out_.height() / source_.height());
         if (outY != currentRow_) {
             flush();
             currentRow_ = outY;
         }
         ++rowsInBox_;
-        for (int x = 0; x < source_.width(); ++x, rgba += 4) {
+        for (int i = 0; i < columns_.count; ++i, rgba += 4) {
             const unsigned alpha = rgba[3];
-            std::uint64_t* sum = &sums_[static_cast<std::size_t>(column_[x]) * 4];
-            for (int c = 0; c < 3; ++c)
-                sum[c] += (rgba[c] * alpha + 127) / 255;
+            std::uint64_t* sum = &sums_[static_cast<std::size_t>(column_[i]) * 4];
+            if (alpha == 255) { // the common case needs no premultiplying
+                sum[0] += rgba[0];
+                sum[1] += rgba[1];
+                sum[2] += rgba[2];
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += (rgba[c] * alpha + 127) / 255;
+            }
             sum[3] += alpha;
         }
     }
 
-    // Writes the last row of boxes.
-    void finish() { flush(); }
-
-private:
-    int outputRow(int y) const {
-        return static_cast<int>(static_cast<long long>(y) * out_.height() / source_.height());
+    // Writes the last row of boxes, and repeats it down to the bottom.
+    void finish() {
+        flush();
+        for (int y = written_ + 1; y < out_.height(); ++y)
+            copyRow(written_, y);
     }
 
+private:
     void flush() {
         if (currentRow_ < 0 || rowsInBox_ == 0)
             return;
@@ -87,21 +104,39 @@ private:
         for (int x = 0; x < out_.width(); ++x) {
             const std::uint64_t count =
                 static_cast<std::uint64_t>(columnCount_[static_cast<std::size_t>(x)]) * rowsInBox_;
+            if (count == 0) { // no sample in this box: the one to its left stands in
+                line[x] = x > 0 ? line[x - 1] : 0;
+                continue;
+            }
             const std::uint64_t* sum = &sums_[static_cast<std::size_t>(x) * 4];
             auto mean = [&](int c) { return static_cast<int>((sum[c] + count / 2) / count); };
             line[x] = qRgba(mean(0), mean(1), mean(2), mean(3));
         }
+        for (int y = written_ + 1; y < currentRow_; ++y)
+            copyRow(written_ >= 0 ? written_ : currentRow_, y);
+        written_ = currentRow_;
         std::fill(sums_.begin(), sums_.end(), 0);
         rowsInBox_ = 0;
     }
 
+    // Row `from` into row `to`; with no row to copy, a transparent one.
+    void copyRow(int from, int to) {
+        if (from < 0)
+            std::memset(out_.scanLine(to), 0, static_cast<std::size_t>(out_.bytesPerLine()));
+        else
+            std::memcpy(out_.scanLine(to), out_.constScanLine(from),
+                        static_cast<std::size_t>(out_.bytesPerLine()));
+    }
+
     QSize source_;
+    SampleColumns columns_;
     QImage& out_;
     std::vector<int> column_;
     std::vector<int> columnCount_;
     std::vector<std::uint64_t> sums_;
     int currentRow_ = -1;
     int rowsInBox_ = 0;
+    int written_ = -1;
 };
 
 // Everything between setjmp and a longjmp from libpng lives outside this function, so nothing
@@ -116,8 +151,6 @@ bool readPngRows(png_structp png, png_infop info, QImage& out, std::vector<unsig
     const png_uint_32 height = png_get_image_height(png, info);
     if (static_cast<long long>(width) * height > kMaxSourcePixels)
         png_error(png, "the image is too large");
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
-        png_error(png, "an interlaced PNG this large cannot be shown");
     // Every row arrives as 8-bit RGBA, whatever the stored kind.
     png_set_expand(png);
     png_set_scale_16(png);
@@ -132,10 +165,34 @@ bool readPngRows(png_structp png, png_infop info, QImage& out, std::vector<unsig
     if (out.isNull())
         png_error(png, "not enough memory for the picture");
     row.resize(static_cast<std::size_t>(width) * 4);
-    reducer.emplace(source, out);
-    for (int y = 0; y < source.height(); ++y) {
-        png_read_row(png, row.data(), nullptr);
-        reducer->addRow(row.data(), y);
+    if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+        reducer.emplace(source, SampleColumns{0, 1, source.width()}, out);
+        for (int y = 0; y < source.height(); ++y) {
+            png_read_row(png, row.data(), nullptr);
+            reducer->addRow(row.data(), y);
+        }
+    } else {
+        // An interlaced picture's rows only come together once all seven passes are read, which
+        // would take the whole picture. Its last pass alone, every other row at full width (or,
+        // one row high, the one before it), stands for it; the passes come in order, and libpng
+        // hands back the rows of each in turn since it is not asked to put them together.
+        const int pass = PNG_PASS_ROWS(height, 6) > 0 ? 6 : 5;
+        reducer.emplace(source,
+                        SampleColumns{static_cast<int>(PNG_PASS_START_COL(pass)),
+                                      1 << PNG_PASS_COL_SHIFT(pass),
+                                      static_cast<int>(PNG_PASS_COLS(width, pass))},
+                        out);
+        for (int p = 0; p <= pass; ++p) {
+            if (PNG_PASS_COLS(width, p) == 0)
+                continue;
+            const auto rows = static_cast<int>(PNG_PASS_ROWS(height, p));
+            for (int j = 0; j < rows; ++j) {
+                png_read_row(png, row.data(), nullptr);
+                if (p == pass)
+                    reducer->addRow(row.data(), static_cast<int>(PNG_ROW_FROM_PASS_ROW(
+                                                    static_cast<png_uint_32>(j), pass)));
+            }
+        }
     }
     reducer->finish();
     return true;

@@ -18,8 +18,9 @@ namespace quorvia {
 // The size a source of `source` pixels is reduced to: at least 1 pixel a side, never enlarged.
 QSize reducedSize(QSize source);
 
-// A PNG box-averaged down to reducedSize while its rows are read; premultiplied ARGB out.
-// Interlaced PNGs are refused: their rows only come together once the whole picture is read.
+// A PNG box-averaged down to reducedSize while its rows are read; premultiplied ARGB out. An
+// interlaced PNG is reduced from its last pass alone (every other row), its full rows only
+// coming together once the whole picture is read.
 std::expected<QImage, std::string> decodePngReduced(const QByteArray& bytes);
 
 // A JPEG decoded by `reader` (already positioned on it, its orientation applied as usual) at a

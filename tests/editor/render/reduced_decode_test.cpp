@@ -127,6 +127,7 @@ TEST(DecodeImageSource, DecodesPicturesBeyondTheWholeDecodeLimitsSmaller) {
     const QRgb teal = qRgb(0, 128, 128);
     const QRgb orange = qRgb(255, 160, 0);
     const std::vector<png_color> palette = {{0, 128, 128}, {255, 160, 0}, {255, 0, 0}};
+    const std::vector<png_color> twoColours(palette.begin(), palette.begin() + 2);
     const struct {
         const char* name;
         std::string src;
@@ -139,13 +140,14 @@ TEST(DecodeImageSource, DecodesPicturesBeyondTheWholeDecodeLimitsSmaller) {
                                          halves(20000, {0, 128, 128, 255}, {255, 160, 0, 255}))),
          {8192, 123},
          {{{100, 60}, teal}, {{8000, 60}, orange}}},
-        {"palette over the pixel limit",
+        {"1-bit palette over the pixel limit",
          base64Url("image/png", writePng({.width = 20000,
                                           .height = 5001,
                                           .colourType = PNG_COLOR_TYPE_PALETTE,
-                                          .palette = palette},
+                                          .bitDepth = 1,
+                                          .palette = twoColours},
                                          [](int y, png_byte* row) {
-                                             std::fill_n(row, 20000, y < 2500 ? 0 : 1);
+                                             std::fill_n(row, 20000 / 8, y < 2500 ? 0x00 : 0xFF);
                                          })),
          {8192, 2048},
          {{{4000, 100}, teal}, {{4000, 2000}, orange}}},
@@ -200,6 +202,29 @@ TEST(DecodeImageSource, DecodesPicturesBeyondTheWholeDecodeLimitsSmaller) {
                                          halves(60000, {0, 128, 128, 255}, {255, 160, 0, 255}))),
          {8192, 1},
          {{{100, 0}, teal}, {{8000, 0}, orange}}},
+        {"interlaced",
+         base64Url("image/png", writePng({.width = 17000, .height = 40, .interlaced = true},
+                                         halves(17000, {0, 128, 128, 255}, {255, 160, 0, 255}))),
+         {8192, 19},
+         {{{100, 10}, teal}, {{8000, 10}, orange}}},
+        // The last pass holds fewer rows than come out: the gaps repeat the row above.
+        {"interlaced with fewer sampled rows than output rows",
+         base64Url("image/png", writePng({.width = 11000,
+                                          .height = 9200,
+                                          .colourType = PNG_COLOR_TYPE_PALETTE,
+                                          .bitDepth = 1,
+                                          .interlaced = true,
+                                          .palette = twoColours},
+                                         [](int y, png_byte* row) {
+                                             std::fill_n(row, 11000 / 8, y < 4600 ? 0x00 : 0xFF);
+                                         })),
+         {8192, 6851},
+         // Rows 1 and 2999 and 3501 are gaps.
+         {{{4000, 0}, teal},
+          {{4000, 1}, teal},
+          {{4000, 2999}, teal},
+          {{4000, 3501}, orange},
+          {{4000, 6850}, orange}}},
         {"JPEG wider than the side limit",
          base64Url("image/jpeg",
                    encoded(halvesPicture(20000, 200, QColor(teal), QColor(orange)), "jpeg")),
@@ -238,8 +263,6 @@ TEST(DecodeImageSource, BigPicturesThatCannotBeReadFail) {
     } cases[] = {
         {"truncated", big.left(big.size() / 2)},
         {"corrupt", corrupt},
-        {"interlaced", writePng({.width = 17000, .height = 8, .interlaced = true},
-                                halves(17000, {0, 128, 128, 255}, {255, 160, 0, 255}))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
