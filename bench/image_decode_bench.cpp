@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Decoding pictures beyond the whole-decode limits: a 12,000 × 9,000 (108 Mpx) PNG and JPEG, made
-// at start in a temporary folder. Besides the time, each benchmark decodes once more in a child
-// process and reports its peak resident memory (peak_rss_mb, which includes the encoded source
-// and what the process held before) and how far the decode took it above where it started
-// (decode_rss_mb).
+// Decoding pictures beyond the whole-decode limits: a 12,000 × 9,000 (108 Mpx) PNG, baseline JPEG
+// and progressive JPEG, made at start in a temporary folder. Besides the time, each benchmark
+// decodes once more in a child process and reports its peak resident memory (peak_rss_mb, which
+// includes the encoded source and what the process held before) and how far the decode took it
+// above where it started (decode_rss_mb).
 #include "editor/render/image_cache.h"
 
 #include <QFile>
@@ -41,6 +41,7 @@ QImage makePicture() {
 struct Sources {
     std::string png;
     std::string jpeg;
+    std::string progressiveJpeg;
 };
 
 std::string dataUrlOf(const QString& path, const char* mime) {
@@ -57,6 +58,7 @@ const Sources& sources() {
         QTemporaryDir dir;
         const QString png = dir.filePath("big.png");
         const QString jpeg = dir.filePath("big.jpg");
+        const QString progressive = dir.filePath("progressive.jpg");
         const pid_t child = fork();
         if (child == 0) {
             const QImage picture = makePicture();
@@ -64,11 +66,18 @@ const Sources& sources() {
             pngWriter.setQuality(80); // fast deflate
             QImageWriter jpegWriter(jpeg, "jpeg");
             jpegWriter.setQuality(85);
-            _exit(pngWriter.write(picture) && jpegWriter.write(picture) ? 0 : 1);
+            QImageWriter progressiveWriter(progressive, "jpeg");
+            progressiveWriter.setQuality(85);
+            progressiveWriter.setProgressiveScanWrite(true);
+            _exit(pngWriter.write(picture) && jpegWriter.write(picture) &&
+                          progressiveWriter.write(picture)
+                      ? 0
+                      : 1);
         }
         int status = 0;
         waitpid(child, &status, 0);
-        return Sources{dataUrlOf(png, "image/png"), dataUrlOf(jpeg, "image/jpeg")};
+        return Sources{dataUrlOf(png, "image/png"), dataUrlOf(jpeg, "image/jpeg"),
+                       dataUrlOf(progressive, "image/jpeg")};
     }();
     return made;
 }
@@ -144,6 +153,11 @@ void BM_DecodeBigJpeg(benchmark::State& state) {
     decode(state, sources().jpeg);
 }
 BENCHMARK(BM_DecodeBigJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DecodeBigProgressiveJpeg(benchmark::State& state) {
+    decode(state, sources().progressiveJpeg);
+}
+BENCHMARK(BM_DecodeBigProgressiveJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace quorvia

@@ -212,7 +212,7 @@ std::expected<QImage, std::string> decodeRaster(const QByteArray& bytes) {
         if (format == "png")
             return decodePngReduced(bytes);
         if (format == "jpeg" || format == "jpg")
-            return decodeJpegReduced(reader, size);
+            return decodeJpegReduced(bytes, reader, size);
         return std::unexpected("the image is too large");
     }
     QImage image;

@@ -2,6 +2,7 @@
 #include "editor/render/reduced_decode.h"
 
 #include "editor/render/image_cache.h"
+#include "editor/render/jpeg_frame.h"
 
 #include <QByteArray>
 #include <QImageReader>
@@ -11,10 +12,15 @@
 #include <cstring>
 #include <optional>
 #include <png.h>
+#include <span>
 #include <vector>
 
 namespace quorvia {
 namespace {
+
+// A progressive JPEG's decoder keeps the whole picture's coefficients whatever size it draws
+// at; it may take what a picture within the whole-decode limits may take for its pixels.
+constexpr long long kMaxProgressiveJpegBytes = kMaxImagePixels * 4;
 
 // The bytes libpng reads from, and the message of the error that stopped it.
 struct PngSource {
@@ -234,7 +240,15 @@ std::expected<QImage, std::string> decodePngReduced(const QByteArray& bytes) {
     return out;
 }
 
-std::expected<QImage, std::string> decodeJpegReduced(QImageReader& reader, QSize source) {
+std::expected<QImage, std::string> decodeJpegReduced(const QByteArray& bytes, QImageReader& reader,
+                                                     QSize source) {
+    const auto frame =
+        readJpegFrame(std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size())));
+    if (!frame)
+        return std::unexpected("the JPEG header could not be read");
+    if (frame->progressive && frame->coefficientBytes > kMaxProgressiveJpegBytes)
+        return std::unexpected("a progressive JPEG this large cannot be shown");
     // The decoder shrinks each 8 × 8 block to n × n (n from 1 to 8) as it goes: the largest n
     // whose result fits the reduced bound. Asking for the rounded-down size keeps the decoder on
     // that n; it then trims at most a pixel.

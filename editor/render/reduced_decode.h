@@ -23,9 +23,11 @@ QSize reducedSize(QSize source);
 // coming together once the whole picture is read.
 std::expected<QImage, std::string> decodePngReduced(const QByteArray& bytes);
 
-// A JPEG decoded by `reader` (already positioned on it, its orientation applied as usual) at a
-// size its decoder reaches by scaling each block, so the full picture is never held; the
-// longest side at most kReducedImageSide.
-std::expected<QImage, std::string> decodeJpegReduced(QImageReader& reader, QSize source);
+// A JPEG (its `bytes`, and `reader` positioned on them, its orientation applied as usual) of
+// `source` pixels, decoded at a size its decoder reaches by scaling each block, so the full
+// picture is never held; the longest side at most kReducedImageSide. A progressive JPEG whose
+// decoder would hold more than a whole decode within the limits may is refused.
+std::expected<QImage, std::string> decodeJpegReduced(const QByteArray& bytes, QImageReader& reader,
+                                                     QSize source);
 
 } // namespace quorvia

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "editor/render/image_cache.h"
+#include "editor/render/jpeg_frame.h"
 #include "tests/editor/render/image_test_support.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <png.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -98,6 +103,36 @@ QByteArray turnedQuarter(QByteArray jpeg) {
     QByteArray segment("\xFF\xE1", 2);
     segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
     return jpeg.insert(2, segment + exif);
+}
+
+QByteArray progressiveJpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes;
+}
+
+QByteArray bigEndian16(int value) {
+    return QByteArray(1, static_cast<char>(value >> 8)) + QByteArray(1, static_cast<char>(value));
+}
+
+// A JPEG header alone, without tables or image data: a frame of `width` × `height` with three
+// full-resolution components, then the start of a scan.
+QByteArray jpegHeader(unsigned char frameMarker, int width, int height) {
+    QByteArray frame = QByteArray(1, 8) + bigEndian16(height) + bigEndian16(width) +
+                       QByteArray("\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00", 10);
+    const QByteArray scan("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10);
+    return QByteArray("\xFF\xD8\xFF", 3) + QByteArray(1, static_cast<char>(frameMarker)) +
+           bigEndian16(frame.size() + 2) + frame + QByteArray("\xFF\xDA", 2) +
+           bigEndian16(scan.size() + 2) + scan;
+}
+
+std::span<const unsigned char> spanOf(const QByteArray& bytes) {
+    return {reinterpret_cast<const unsigned char*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
 }
 
 QImage halvesPicture(int width, int height, QColor left, QColor right) {
@@ -238,6 +273,12 @@ TEST(DecodeImageSource, DecodesPicturesBeyondTheWholeDecodeLimitsSmaller) {
          {75, 7500},
          {{{30, 100}, teal}, {{30, 7400}, orange}},
          6},
+        {"progressive JPEG whose blocks fit the bound",
+         base64Url("image/jpeg",
+                   progressiveJpeg(halvesPicture(20000, 200, QColor(teal), QColor(orange)))),
+         {7500, 75},
+         {{{100, 30}, teal}, {{7400, 30}, orange}},
+         6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +310,44 @@ TEST(DecodeImageSource, BigPicturesThatCannotBeReadFail) {
         const auto image = decodeImageSource(base64Url("image/png", c.bytes));
         ASSERT_FALSE(image.has_value());
         EXPECT_FALSE(image.error().empty());
+    }
+}
+
+// A progressive JPEG's decoder holds every block of the picture whatever size it draws at: one
+// too big for that is refused from its header, before any decoding.
+TEST(DecodeImageSource, ProgressiveJpegsTooBigToHoldAreRefusedUnread) {
+    const auto refused = decodeImageSource(base64Url("image/jpeg", jpegHeader(0xC2, 30000, 30000)));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_NE(refused.error().find("progressive"), std::string::npos) << refused.error();
+}
+
+TEST(ReadJpegFrame, ReadsSizeKindAndBlockMemoryFromTheHeader) {
+    const QImage picture(16, 8, QImage::Format_RGB32);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<JpegFrame> frame;
+    } cases[] = {
+        // 16 × 8 at full resolution: 2 × 1 blocks for each of three components.
+        {"baseline", jpegHeader(0xC0, 16, 8), JpegFrame{16, 8, false, 3 * 2 * 128}},
+        {"progressive", jpegHeader(0xC2, 17, 8), JpegFrame{17, 8, true, 3 * 3 * 128}},
+        // Colour at half resolution both ways: 2 × 1 blocks of brightness, one of each colour.
+        {"written by Qt, progressive", progressiveJpeg(picture), JpegFrame{16, 8, true, 4 * 128}},
+        {"not a JPEG", QByteArray("\x89PNG\r\n\x1A\n", 8), std::nullopt},
+        {"scan before any frame", QByteArray("\xFF\xD8\xFF\xDA\x00\x02", 6), std::nullopt},
+        {"cut inside the frame", jpegHeader(0xC0, 16, 8).left(12), std::nullopt},
+        {"no size", jpegHeader(0xC0, 0, 8), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto frame = readJpegFrame(spanOf(c.bytes));
+        ASSERT_EQ(frame.has_value(), c.frame.has_value());
+        if (!frame)
+            continue;
+        EXPECT_EQ(frame->width, c.frame->width);
+        EXPECT_EQ(frame->height, c.frame->height);
+        EXPECT_EQ(frame->progressive, c.frame->progressive);
+        EXPECT_EQ(frame->coefficientBytes, c.frame->coefficientBytes);
     }
 }
 
