@@ -322,7 +322,7 @@ TEST(DecodeImageSource, ProgressiveJpegsTooBigToHoldAreRefusedUnread) {
 }
 
 TEST(ReadJpegFrame, ReadsSizeKindAndBlockMemoryFromTheHeader) {
-    const QImage picture(16, 8, QImage::Format_RGB32);
+    const QImage picture = halvesPicture(16, 8, Qt::white, Qt::black);
     const struct {
         const char* name;
         QByteArray bytes;
