@@ -23,7 +23,7 @@ using testing::encoded;
 
 // A PNG written a row at a time, so pictures far beyond the whole-decode limits stay cheap to
 // make: `fill` writes row y in the stored layout (16-bit samples big-endian).
-struct PngSpec {
+struct PngLayout {
     int width = 0;
     int height = 0;
     int colourType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -41,27 +41,27 @@ void appendPngBytes(png_structp png, png_bytep data, png_size_t size) {
 void flushNothing(png_structp) {}
 
 // Only plain data lives here, so a longjmp out of libpng skips no destructor.
-bool writePngRows(png_structp png, png_infop info, const PngSpec& spec, QByteArray& out,
+bool writePngRows(png_structp png, png_infop info, const PngLayout& layout, QByteArray& out,
                   std::vector<png_byte>& row, const std::function<void(int, png_byte*)>& fill) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &out, appendPngBytes, flushNothing);
     png_set_compression_level(png, 1);
     png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width),
-                 static_cast<png_uint_32>(spec.height), spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
+                 static_cast<png_uint_32>(layout.height), layout.bitDepth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(),
-                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!layout.palette.empty())
+        png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+    if (!layout.paletteAlpha.empty())
+        png_set_tRNS(png, info, layout.paletteAlpha.data(),
+                     static_cast<int>(layout.paletteAlpha.size()), nullptr);
     png_write_info(png, info);
     row.resize(png_get_rowbytes(png, info));
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < spec.height; ++y) {
+        for (int y = 0; y < layout.height; ++y) {
             fill(y, row.data());
             png_write_row(png, row.data());
         }
@@ -69,12 +69,12 @@ bool writePngRows(png_structp png, png_infop info, const PngSpec& spec, QByteArr
     return true;
 }
 
-QByteArray writePng(const PngSpec& spec, const std::function<void(int, png_byte*)>& fill) {
+QByteArray writePng(const PngLayout& layout, const std::function<void(int, png_byte*)>& fill) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     QByteArray out;
     std::vector<png_byte> row;
-    const bool written = writePngRows(png, info, spec, out, row, fill);
+    const bool written = writePngRows(png, info, layout, out, row, fill);
     png_destroy_write_struct(&png, &info);
     EXPECT_TRUE(written);
     return out;
