@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libqt6svg6 qcoro-qt6-dev libgl-dev
-  libsimdjson-dev rapidjson-dev libboost-dev
+  libsimdjson-dev rapidjson-dev libboost-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-dejavu
 )

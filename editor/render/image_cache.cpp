@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/render/image_cache.h"
 
+#include "editor/render/reduced_decode.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -203,8 +205,16 @@ std::expected<QImage, std::string> decodeRaster(const QByteArray& bytes) {
     if (!size.isValid() || size.isEmpty())
         return std::unexpected("the image size could not be read");
     if (size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
-        static_cast<long long>(size.width()) * size.height() > kMaxImagePixels)
+        static_cast<long long>(size.width()) * size.height() > kMaxImagePixels) {
+        if (size.width() > kMaxSourceSide || size.height() > kMaxSourceSide ||
+            static_cast<long long>(size.width()) * size.height() > kMaxSourcePixels)
+            return std::unexpected("the image is too large");
+        if (format == "png")
+            return decodePngReduced(bytes);
+        if (format == "jpeg" || format == "jpg")
+            return decodeJpegReduced(bytes, reader, size);
         return std::unexpected("the image is too large");
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::unexpected(reader.errorString().toStdString());

@@ -14,15 +14,22 @@ class QThreadPool;
 
 namespace quorvia {
 
-// Picture size limits: a source whose header claims more is refused before any pixel is
-// decoded, so a small file cannot make the editor allocate gigabytes.
+// Picture size limits. A source within these is decoded whole; a PNG or JPEG beyond them is
+// decoded smaller, its longest side kReducedImageSide, without ever holding the whole picture,
+// so a small file cannot make the editor allocate gigabytes. Other formats beyond them, and any
+// source whose header claims more than the source limits, are refused before any pixel is
+// decoded.
 inline constexpr int kMaxImageSide = 16384;
 inline constexpr long long kMaxImagePixels = 100'000'000;
+inline constexpr int kReducedImageSide = 8192;
+inline constexpr int kMaxSourceSide = 65535;
+inline constexpr long long kMaxSourcePixels = 1LL << 30;
 
 // Decodes an image node's `src`. Only data URLs (base64 or percent-encoded) are read; any other
 // source is refused without being opened. PNG, JPEG, GIF (first frame), WebP and BMP are
-// decoded; SVG is rendered from its own bytes and refused when it refers to anything outside
-// itself. The picture comes back premultiplied ARGB; the error text says why not.
+// decoded (very large ones reduced, see above); SVG is rendered from its own bytes and refused when
+// it refers to anything outside itself. The picture comes back premultiplied ARGB; the error text
+// says why not.
 std::expected<QImage, std::string> decodeImageSource(std::string_view src);
 
 // The threads pictures are decoded on, apart from the application's shared pool so that a

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "editor/render/image_cache.h"
+#include "tests/editor/render/image_test_support.h"
 #include "tests/editor/render/render_test_support.h"
 #include "tests/support/wait_until.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QThread>
 #include <QThreadPool>
 #include <array>
@@ -15,6 +14,8 @@
 namespace quorvia {
 namespace {
 
+using testing::base64Url;
+using testing::encoded;
 using testing::kBackground;
 using testing::renderNodes;
 using testing::waitUntil;
@@ -25,19 +26,6 @@ QImage solidPicture(int width, int height, const QColor& colour = kTeal) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
-    return bytes;
-}
-
-std::string base64Url(const char* mime, const QByteArray& bytes) {
-    return std::string("data:") + mime + ";base64," + bytes.toBase64().toStdString();
 }
 
 std::string pngUrl(int width, int height, const QColor& colour = kTeal) {
@@ -144,8 +132,9 @@ TEST(DecodeImageSource, RefusesWhatItMustNotOpenOrCannotAfford) {
         {"bad base64", "data:image/png;base64,iVBORw0KGgo*&^%"},
         {"not an image", "data:text/plain,hello"},
         {"a format not offered", base64Url("image/tiff", encoded(solidPicture(4, 4), "tiff"))},
-        {"too wide", claimedPngUrl(kMaxImageSide + 1, 10)},
-        {"too many pixels", claimedPngUrl(12000, 9000)},
+        {"wider than any source may be", claimedPngUrl(kMaxSourceSide + 1, 10)},
+        {"more pixels than any source may have", claimedPngUrl(40000, 30000)},
+        {"over the pixel limit, its pixels missing", claimedPngUrl(12000, 9000)},
         {"truncated pixels", claimedPngUrl(100, 100)},
         {"svg image from a file",
          svgUrl(std::string(outside) + "<image href='file:///etc/picture.png' width='20' "
