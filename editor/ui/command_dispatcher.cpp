@@ -14,12 +14,16 @@ CommandDispatcher::CommandDispatcher(EditorContext context, QObject* parent)
     : QObject(parent), context_(context) {}
 
 void CommandDispatcher::run(const CommandCall& call) {
+    runAction([&] { commandInfo(call.command).run(*this, call); });
+}
+
+void CommandDispatcher::runAction(const std::function<void()>& action) {
     // One command, one notification from each store, however many operations it takes.
     const auto document = context_.document.batch();
     const auto file = context_.file.batch();
     const auto ui = context_.ui.batch();
     emit aboutToRun();
-    commandInfo(call.command).run(*this, call);
+    action();
 }
 
 void CommandDispatcher::openRecentFile(const QString& path) {

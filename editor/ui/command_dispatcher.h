@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace quorvia::ui {
@@ -21,6 +22,9 @@ public:
 
     // Runs the command's handler from the catalogue.
     void run(const CommandCall& call);
+    // Runs an action that is not in the catalogue (a row of the layer tree's menu) as a command
+    // runs: after aboutToRun, with each store's notifications held until it ends.
+    void runAction(const std::function<void()>& action);
     // Opens a file of the recent list and shows it in the editor.
     void openRecentFile(const QString& path);
 

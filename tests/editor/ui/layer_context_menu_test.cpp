@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// The layer tree's right-click menu: what it selects, which rows it offers and what they do.
+#include "editor/ui/layer_context_menu.h"
+#include "tests/editor/ui/editor_fixture.h"
+
+#include <QPointer>
+
+namespace quorvia::ui::test {
+namespace {
+
+class LayerMenu : public EditorFixture {
+protected:
+    ContextMenu* openFor(const std::string& id) {
+        return ContextMenu::open(screen()->canvas(), {300, 200},
+                                 layerContextMenuItems(*screen()->commands(), id));
+    }
+    static QStringList column(const ContextMenu* menu, QString PopupRow::*field) {
+        QStringList out;
+        for (const auto& row : menu->menu()->rows())
+            out << row.*field;
+        return out;
+    }
+    static std::vector<bool> enabled(const ContextMenu* menu) {
+        std::vector<bool> out;
+        for (const auto& row : menu->menu()->rows())
+            out.push_back(row.enabled);
+        return out;
+    }
+    std::vector<std::string> selected() const { return doc().state().selectedIds; }
+};
+
+TEST_F(LayerMenu, AnUnlockedLayerIsSelectedAndOffersEveryRow) {
+    const std::string other = addRectangle(300, 300);
+    const std::string shape = addRectangle(100, 100);
+    doc().selectNode(other);
+    ContextMenu* menu = openFor(shape);
+    EXPECT_EQ(selected(), std::vector<std::string>{shape});
+    EXPECT_EQ(column(menu, &PopupRow::label),
+              (QStringList{"Copy", "Paste", "Duplicate", "Bring Forward", "Send Backward", "Hide",
+                           "Lock", "Delete"}));
+    EXPECT_EQ(column(menu, &PopupRow::shortcut),
+              (QStringList{"⌘C", "⌘V", "⌘D", "", "", "", "", ""}));
+    EXPECT_EQ(enabled(menu), std::vector<bool>(8, true));
+
+    clickRow(menu->menu(), "Hide");
+    EXPECT_FALSE(node(shape).visible);
+    EXPECT_TRUE(file().state().dirty);
+    // Hidden now, so the next menu offers Show.
+    ContextMenu* again = openFor(shape);
+    EXPECT_EQ(column(again, &PopupRow::label)[5], "Show");
+    again->closeMenu();
+}
+
+TEST_F(LayerMenu, ALockedLayerLeavesNothingSelectedAndItsDeleteDeletesNothing) {
+    const std::string shape = addRectangle(100, 100);
+    doc().toggleLock(shape);
+    const std::size_t before = nodeCount();
+    ContextMenu* menu = openFor(shape);
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(column(menu, &PopupRow::label)[6], "Unlock");
+    EXPECT_EQ(enabled(menu), (std::vector<bool>{false, true, false, true, true, true, true, true}));
+    clickRow(menu->menu(), "Delete");
+    EXPECT_EQ(nodeCount(), before);
+    EXPECT_FALSE(file().state().dirty);
+}
+
+TEST_F(LayerMenu, OrderRowsMoveTheLayerOneStepAndDuplicateCopiesIt) {
+    const std::string back = addRectangle(100, 100);
+    const std::string front = addRectangle(120, 120);
+    const auto inFront = [&](const std::string& a, const std::string& b) {
+        return node(a).sortOrder.value_or(0) > node(b).sortOrder.value_or(0);
+    };
+    ASSERT_TRUE(inFront(front, back));
+    clickRow(openFor(back)->menu(), "Bring Forward");
+    EXPECT_TRUE(inFront(back, front));
+    EXPECT_TRUE(file().state().dirty);
+    clickRow(openFor(back)->menu(), "Send Backward");
+    EXPECT_TRUE(inFront(front, back));
+
+    const std::size_t before = nodeCount();
+    clickRow(openFor(back)->menu(), "Duplicate");
+    EXPECT_EQ(nodeCount(), before + 1);
+    // Undo takes each row back as one step.
+    doc().undo();
+    EXPECT_EQ(nodeCount(), before);
+}
+
+TEST_F(LayerMenu, PagesAndMissingNodesHaveNoMenu) {
+    EXPECT_TRUE(layerContextMenuItems(*screen()->commands(), activePage()).empty());
+    EXPECT_TRUE(layerContextMenuItems(*screen()->commands(), "no-such-node").empty());
+}
+
+} // namespace
+} // namespace quorvia::ui::test
