@@ -367,7 +367,8 @@ TEST_F(PageLists, AwkwardNamesStayOnOneLineAndATabWithin200Px) {
             EXPECT_LE(label->sizeHint().height(), lineHeight + 8) << nameOf(list);
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
             EXPECT_FALSE(label->wordWrap());
-            EXPECT_LE(label->geometry().right(), item->width()) << nameOf(list);
+            EXPECT_LE(label->mapTo(item, QPoint(label->width(), 0)).x(), item->width())
+                << nameOf(list);
         }
         const PageItem* tab = itemOf(List::Strip, second);
         EXPECT_LE(tab->width(), 200) << name.size();
