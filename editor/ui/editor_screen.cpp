@@ -7,10 +7,11 @@
 #include "editor/ui/error_boundary.h"
 #include "editor/ui/keyboard_handler.h"
 #include "editor/ui/menu_bar.h"
+#include "editor/ui/page_strip.h"
+#include "editor/ui/pages_panel.h"
 #include "editor/ui/shortcuts_dialog.h"
 #include "editor/ui/side_panels.h"
 #include "editor/ui/store_connection.h"
-#include "editor/ui/theme.h"
 #include "editor/ui/toolbar.h"
 #include "editor/ui/ui_store.h"
 
@@ -18,24 +19,12 @@
 #include <QVBoxLayout>
 
 namespace quorvia::ui {
-namespace {
-
-QWidget* bar(const char* name, int height, QWidget* parent) {
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setAttribute(Qt::WA_StyledBackground);
-    widget->setFixedHeight(height);
-    return widget;
-}
-
-} // namespace
-
 EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
     : QWidget(parent), context_(context), commands_(new CommandDispatcher(context, this)),
       menuBar_(new MenuBar(context, this)), toolbar_(new Toolbar(*commands_, this)),
       leftPanel_(new LeftPanel(context, this)),
       canvas_(new CanvasView(context.document, context.file, context.images, this)),
-      pageStrip_(bar("pageStrip", theme::PageStripHeight, this)), rightPanel_(new RightPanel(this)),
+      pageStrip_(new PageStrip(context, this)), rightPanel_(new RightPanel(this)),
       keyboard_(new KeyboardHandler(*commands_, *this, *canvas_)),
       shortcuts_(new ShortcutsDialog(context.ui, this)) {
     setObjectName(QStringLiteral("editorScreen"));
@@ -54,6 +43,10 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
         ContextMenu::open(canvas_, windowPosition,
                           canvasContextMenuItems(*commands_, canvas_->viewportCentreWorld()));
     });
+
+    auto* pagesTab = new QVBoxLayout(leftPanel_->page(1));
+    pagesTab->setContentsMargins(0, 0, 0, 0);
+    pagesTab->addWidget(new PagesPanel(context, leftPanel_->page(1)));
 
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

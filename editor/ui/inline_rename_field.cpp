@@ -17,6 +17,7 @@ InlineRenameField::InlineRenameField(StartOn startOn, QWidget* parent)
     editor_->setObjectName(QStringLiteral("inlineRenameEditor"));
     label_->setToolTip(tr("Double-click to rename"));
     label_->setTextInteractionFlags(Qt::NoTextInteraction);
+    label_->setTextFormat(Qt::PlainText); // a name is never markup
     label_->installEventFilter(this);
     editor_->installEventFilter(this);
     addWidget(label_);
@@ -107,8 +108,14 @@ QSize InlineRenameField::minimumSizeHint() const {
 }
 
 void InlineRenameField::refreshLabel() {
+    // A name read from a file may hold line breaks; the label still keeps to one line.
+    QString oneLine = value_;
+    for (QChar& c : oneLine) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
     const int available = label_->contentsRect().width();
-    label_->setText(label_->fontMetrics().elidedText(value_, Qt::ElideRight, qMax(0, available)));
+    label_->setText(label_->fontMetrics().elidedText(oneLine, Qt::ElideRight, qMax(0, available)));
     updateGeometry();
 }
 
