@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libqt6svg6 qcoro-qt6-dev libgl-dev
   libsimdjson-dev rapidjson-dev libboost-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-inter fonts-dejavu
+  fonts-inter fonts-dejavu fonts-noto-color-emoji
 )
 if [ "${1:-}" = "--gui" ]; then
   packages+=(xvfb xauth)
