@@ -275,8 +275,8 @@ public:
     void forEachDifference(const OrderedMap& before, Changed&& changed) const {
         if (sharesStorageWith(before))
             return;
-        const std::uint32_t slots = std::max(slots_, before.slots_);
-        for (std::uint32_t pos = 0; pos < slots; pos += kWidth) {
+        const std::uint32_t end = std::max(slots_, before.slots_);
+        for (std::uint32_t pos = 0; pos < end; pos += kWidth) {
             const Leaf* mine = pos < slots_ ? leafAt(pos) : nullptr;
             const Leaf* theirs = pos < before.slots_ ? before.leafAt(pos) : nullptr;
             if (mine == theirs)
