@@ -48,12 +48,29 @@ void setLabel(QToolButton* button, const QString& label, const char* icon) {
 
 } // namespace
 
+// The rows are painted by the viewport's own paint event rather than through the scroll area's
+// filter: the error boundary hands paint events straight to the widget they are for.
+class LayerTreeView::Viewport : public QWidget {
+public:
+    explicit Viewport(LayerTreeView* owner) : QWidget(owner), owner_(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        owner_->paintRows(painter);
+    }
+
+private:
+    LayerTreeView* owner_;
+};
+
 LayerTreeView::LayerTreeView(QWidget* parent)
     : QAbstractScrollArea(parent),
-      visibilityButton_(hoverButton("layerVisibilityButton", viewport())),
-      lockButton_(hoverButton("layerLockButton", viewport())),
-      renameField_(new InlineRenameField(InlineRenameField::StartOn::DoubleClick, viewport())),
       chevron_(QIcon(QStringLiteral(":/icons/chevron-down.svg")).pixmap(ChevronSize)) {
+    setViewport(new Viewport(this));
+    visibilityButton_ = hoverButton("layerVisibilityButton", viewport());
+    lockButton_ = hoverButton("layerLockButton", viewport());
+    renameField_ = new InlineRenameField(InlineRenameField::StartOn::DoubleClick, viewport());
     setObjectName(QStringLiteral("layerTree"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -252,6 +269,8 @@ void LayerTreeView::scrollContentsBy(int, int) {
 }
 
 bool LayerTreeView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint)
+        return false; // on to the viewport's own paint event
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString tip = toolTipAt(help->pos());
@@ -264,8 +283,7 @@ bool LayerTreeView::viewportEvent(QEvent* event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void LayerTreeView::paintEvent(QPaintEvent*) {
-    QPainter painter(viewport());
+void LayerTreeView::paintRows(QPainter& painter) {
     if (!listing_)
         return;
     const int first = verticalScrollBar()->value() / RowHeight;

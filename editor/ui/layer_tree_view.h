@@ -81,7 +81,6 @@ signals:
     void contextMenuRequested(const std::string& id, QPoint globalPosition);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
@@ -92,6 +91,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    class Viewport;
+
+    void paintRows(QPainter& painter);
     const Node* nodeOfRow(int row) const;
     int rowAt(QPoint viewportPosition) const;
     bool isPageRow(int row) const { return row == 0; }
@@ -114,9 +116,9 @@ private:
     std::string pressedId_;
     QPoint pressPosition_;
 
-    QToolButton* visibilityButton_;
-    QToolButton* lockButton_;
-    InlineRenameField* renameField_;
+    QToolButton* visibilityButton_ = nullptr;
+    QToolButton* lockButton_ = nullptr;
+    InlineRenameField* renameField_ = nullptr;
     QPixmap chevron_;
 };
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
+#include <cstdlib>
 
 namespace quorvia::ui::test {
 namespace {
@@ -35,7 +36,7 @@ protected:
             node.type = layer.type;
             node.parentId = layer.parentId;
             node.sortOrder = layer.sortOrder;
-            node.name = layer.name.empty() ? layer.id : layer.name;
+            node.name = layer.name;
             node.visible = layer.visible;
             node.locked = layer.locked;
             if (layer.type != NodeType::Page) {
@@ -118,6 +119,28 @@ TEST_F(LayersPanelTest, ListsTheActivePageInSiblingOrderIndentedByDepth) {
 
     doc().setActivePage("page-2");
     EXPECT_EQ(rowIds(), (std::vector<std::string>{"page-2", "other", "star"}));
+}
+
+TEST_F(LayersPanelTest, PaintsTheSelectedRowAccentTintedAndThePageRowNever) {
+    loadNested();
+    doc().setSelectedIds({"page-1", "group"});
+    QWidget* left = screen()->leftPanel();
+    const QImage shot = left->grab().toImage();
+    const auto colourAt = [&](const std::string& id) {
+        const QPoint inRow(viewport()->width() - 3,
+                           tree()->rowRect(tree()->rowOf(id)).center().y());
+        return shot.pixelColor(viewport()->mapTo(left, inRow));
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    // The accent at 15 % over the panel.
+    const QColor tinted(qRound(0x2C + (0x0D - 0x2C) * 0.15), qRound(0x2C + (0x99 - 0x2C) * 0.15),
+                        qRound(0x2C + (0xFF - 0x2C) * 0.15));
+    EXPECT_TRUE(near(colourAt("group"), tinted)) << colourAt("group").name().toStdString();
+    EXPECT_TRUE(near(colourAt("page-1"), theme::Panel)) << colourAt("page-1").name().toStdString();
+    EXPECT_TRUE(near(colourAt("text"), theme::Panel)) << colourAt("text").name().toStdString();
 }
 
 TEST_F(LayersPanelTest, ChevronsCollapseAndExpandWithTheirLabels) {
@@ -386,12 +409,6 @@ TEST_F(LayersPanelTest, UnusualNamesStayOnOneRowOfTheSameHeight) {
         layers.push_back({"n" + std::to_string(i), NodeType::Rectangle, "page-1",
                           static_cast<double>(i), names[i]});
     load(layers);
-    // An empty name is kept empty by load(): put it back.
-    doc().updateNode("n0", [] {
-        NodePatch patch;
-        patch.name.set("");
-        return patch;
-    }());
     ASSERT_EQ(tree()->rowCount(), 5);
     const QImage before = tree()->grab().toImage();
     for (int row = 0; row < 5; ++row)
