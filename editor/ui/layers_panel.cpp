@@ -151,8 +151,11 @@ void LayersPanel::relist(bool reindex) {
         body_->setCurrentWidget(tree_);
     }
     auto listing = std::make_shared<LayerListing>();
+    // An index kept across edits that moved no row still holds the records from before them,
+    // and the search reads their names.
+    const bool current = listing_ && listing_->index->nodes.sharesStorageWith(document.nodes);
     listing->index =
-        reindex || !listing_ ? std::make_shared<const LayerIndex>(document.nodes) : listing_->index;
+        reindex || !current ? std::make_shared<const LayerIndex>(document.nodes) : listing_->index;
     const ChildrenIndex& tree = listing->index->tree;
     const std::uint32_t candidate = tree.pageOrFirst(document.activePageId);
     const bool named =

@@ -191,6 +191,11 @@ TEST_F(LayersPanelTest, SearchFiltersKeepingContainersOrSaysNothingMatches) {
 
 TEST_F(LayersPanelTest, SearchFollowsARenameThatChangesWhatMatches) {
     loadNested();
+    doc().renameNode("rect-a", "Circle"); // renamed before any search
+    search("rect");
+    EXPECT_EQ(tree()->rowOf("rect-a"), -1);
+    search("circ");
+    EXPECT_NE(tree()->rowOf("rect-a"), -1);
     search("rect");
     doc().renameNode("text", "Rect title");
     EXPECT_NE(tree()->rowOf("text"), -1);
