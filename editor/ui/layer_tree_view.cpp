@@ -25,8 +25,6 @@ constexpr int ButtonGap = 2;
 constexpr int RightPadding = 6;
 constexpr qreal HiddenOpacity = 0.5;
 constexpr qreal DraggedOpacity = 0.4;
-const QColor SelectedBackground{theme::Accent.red(), theme::Accent.green(), theme::Accent.blue(),
-                                38}; // accent 15 %
 
 QToolButton* hoverButton(const char* objectName, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -311,7 +309,7 @@ void LayerTreeView::paintRow(QPainter& painter, int row) {
         opacity *= DraggedOpacity;
     painter.setOpacity(opacity);
     if (selected)
-        painter.fillRect(rect, SelectedBackground);
+        painter.fillRect(rect, theme::AccentTint);
     else if (row == hoveredRow_)
         painter.fillRect(rect, theme::Hover);
 
