@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -262,6 +263,43 @@ public:
     // constant-time "nothing changed" for views that rebuild what they derive from a map.
     bool sharesStorageWith(const OrderedMap& other) const {
         return root_ == other.root_ && slots_ == other.slots_ && live_ == other.live_;
+    }
+
+    // Calls changed(key, before, after) for every slot where this map and `before` differ: a
+    // value that is not the same (==), a key in one map only, or a slot whose key changed.
+    // `before` or `after` is null where that map has no live entry in the slot, so a key that
+    // moved to another slot (after a compaction) is reported gone and new. Chunks the two
+    // maps share are skipped whole, so for a map that is a changed copy of the other the cost
+    // follows the chunks the changes touched plus one step per leaf, not the entries.
+    template <class Changed>
+    void forEachDifference(const OrderedMap& before, Changed&& changed) const {
+        if (sharesStorageWith(before))
+            return;
+        const std::uint32_t end = std::max(slots_, before.slots_);
+        for (std::uint32_t pos = 0; pos < end; pos += kWidth) {
+            const Leaf* mine = pos < slots_ ? leafAt(pos) : nullptr;
+            const Leaf* theirs = pos < before.slots_ ? before.leafAt(pos) : nullptr;
+            if (mine == theirs)
+                continue;
+            for (std::uint32_t i = 0; i < kWidth; ++i) {
+                const std::uint32_t bit = std::uint32_t{1} << i;
+                const value_type* now =
+                    mine && (mine->liveMask & bit) ? &mine->entries[i] : nullptr;
+                const value_type* was =
+                    theirs && (theirs->liveMask & bit) ? &theirs->entries[i] : nullptr;
+                if (!now && !was)
+                    continue;
+                if (now && was && now->first == was->first && now->second == was->second)
+                    continue;
+                if (now && was && now->first != was->first) {
+                    changed(was->first, &was->second, static_cast<const V*>(nullptr));
+                    changed(now->first, static_cast<const V*>(nullptr), &now->second);
+                    continue;
+                }
+                const std::string& key = now ? now->first : was->first;
+                changed(key, was ? &was->second : nullptr, now ? &now->second : nullptr);
+            }
+        }
     }
 
     // The identity of each leaf chunk, in order: equal identities in two maps mean shared

@@ -151,8 +151,9 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes, Scope scope) {
         tables.emplace_back(
             std::min<std::size_t>(1024, runStart(n, runs, run + 1) - runStart(n, runs, run)));
     const bool visibleOnly = scope == Scope::Visible;
+    const bool inSiblingOrder = scope != Scope::Stored;
     std::vector<std::uint32_t> parentOf(n, npos);
-    std::vector<double> order(visibleOnly ? n : 0, 0);
+    std::vector<double> order(inSiblingOrder ? n : 0, 0);
     runOnThreads(runs, [&](std::size_t run) {
         constexpr std::uint32_t Ahead = 8;
         std::string_view lastParent;
@@ -172,7 +173,9 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes, Scope scope) {
             const Node* node = entries_[i]->second.get();
             if (!node || !node->parentId)
                 continue;
-            if (visibleOnly && (!node->visible || node->type == NodeType::Page))
+            if (visibleOnly && !node->visible)
+                continue;
+            if (inSiblingOrder && node->type == NodeType::Page)
                 continue;
             // Siblings mostly come together, so the last parent is tried before the table.
             if (lastNumber == npos || *node->parentId != lastParent) {
@@ -180,7 +183,7 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes, Scope scope) {
                 lastNumber = tables[run].add(lastParent);
             }
             parentOf[i] = lastNumber;
-            if (visibleOnly)
+            if (inSiblingOrder)
                 order[i] = siblingOrder(*node);
         }
     });
@@ -250,7 +253,7 @@ ChildrenIndex::ChildrenIndex(const OrderedMap<NodePtr>& nodes, Scope scope) {
 
     // Sort only where sortOrder disagrees with document order.
     const auto byOrder = [&](std::uint32_t a, std::uint32_t b) { return order[a] < order[b]; };
-    for (std::size_t k = 0; visibleOnly && k < p; ++k) {
+    for (std::size_t k = 0; inSiblingOrder && k < p; ++k) {
         const auto begin = childList_.begin() + childStart_[k];
         const auto end = childList_.begin() + childStart_[k + 1];
         if (!std::is_sorted(begin, end, byOrder))

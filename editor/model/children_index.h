@@ -29,6 +29,9 @@ public:
         // The tree as stored, for operations that carry, copy or remove whole subtrees: every
         // node that names a parent, hidden ones and pages included, in document order.
         Stored,
+        // The tree as listed in the layers panel: every node other than pages, hidden ones
+        // included, in sibling order.
+        Listed,
     };
 
     explicit ChildrenIndex(const OrderedMap<NodePtr>& nodes, Scope scope = Scope::Visible);

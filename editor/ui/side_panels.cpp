@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/side_panels.h"
 
+#include "editor/ui/layers_panel.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
 #include "editor/ui/ui_store.h"
@@ -57,7 +58,7 @@ LeftPanel::LeftPanel(EditorContext context, QWidget* parent)
     : QWidget(parent),
       context_(context), tabs_{new PanelTab(tr("Layers"), this), new PanelTab(tr("Pages"), this),
                                new PanelTab(tr("Assets"), this)},
-      pages_(new QStackedWidget(this)) {
+      pages_(new QStackedWidget(this)), layers_(nullptr) {
     setObjectName(QStringLiteral("leftPanel"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(theme::PanelWidth);
@@ -81,6 +82,10 @@ LeftPanel::LeftPanel(EditorContext context, QWidget* parent)
         pages_->addWidget(content);
     }
     tabLayout->addStretch();
+    layers_ = new LayersPanel(context_, page(0));
+    auto* layersLayout = new QVBoxLayout(page(0));
+    layersLayout->setContentsMargins(0, 0, 0, 0);
+    layersLayout->addWidget(layers_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 1, 0); // the hairline border on the right

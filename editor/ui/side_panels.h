@@ -10,6 +10,8 @@ class QStackedWidget;
 
 namespace quorvia::ui {
 
+class LayersPanel;
+
 // A text tab with the accent underline, inset from its sides, while it is the active one.
 class PanelTab : public QAbstractButton {
     Q_OBJECT
@@ -36,6 +38,7 @@ public:
     // The content area of each tab, in tab order; the panels fill them.
     QWidget* page(int index) const;
     QStackedWidget* pages() const { return pages_; }
+    LayersPanel* layersPanel() const { return layers_; }
 
 private:
     void refresh();
@@ -43,6 +46,7 @@ private:
     EditorContext context_;
     PanelTab* tabs_[3];
     QStackedWidget* pages_;
+    LayersPanel* layers_;
 };
 
 // The right panel: the "Design" header over the properties of the selection.

@@ -2,6 +2,7 @@
 #include "base/ordered_map.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
@@ -117,6 +118,70 @@ TEST(OrderedMap, ACopyAndOneChangeShareEveryUntouchedChunk) {
     for (std::size_t i = 1; i < history.size(); ++i) {
         EXPECT_EQ(sharedChunks(history[i - 1], history[i]), chunks - 1);
     }
+}
+
+// What forEachDifference reports, as "key:before>after" with "-" for a missing side.
+std::vector<std::string> differences(const OrderedMap<int>& after, const OrderedMap<int>& before) {
+    std::vector<std::string> found;
+    const auto text = [](const int* value) { return value ? std::to_string(*value) : "-"; };
+    after.forEachDifference(before, [&](const std::string& key, const int* was, const int* now) {
+        found.push_back(key + ":" + text(was) + ">" + text(now));
+    });
+    return found;
+}
+
+TEST(OrderedMap, ForEachDifferenceReportsExactlyTheChangedEntries) {
+    const auto original = numbered(1000);
+    struct Case {
+        const char* what;
+        std::function<void(OrderedMap<int>&)> edit;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"unchanged copy", [](OrderedMap<int>&) {}, {}},
+        {"replaced",
+         [](OrderedMap<int>& m) { m.insertOrAssign("node-500", -1); },
+         {"node-500:500>-1"}},
+        {"same value written again", [](OrderedMap<int>& m) { m.insertOrAssign("node-7", 7); }, {}},
+        {"erased", [](OrderedMap<int>& m) { m.erase("node-10"); }, {"node-10:10>-"}},
+        {"appended", [](OrderedMap<int>& m) { m.insertOrAssign("new", 1); }, {"new:->1"}},
+        {"two far apart",
+         [](OrderedMap<int>& m) {
+             m.insertOrAssign("node-3", 0);
+             m.insertOrAssign("node-998", 0);
+         },
+         {"node-3:3>0", "node-998:998>0"}},
+    };
+    for (const auto& c : cases) {
+        auto changed = original;
+        c.edit(changed);
+        EXPECT_EQ(differences(changed, original), c.expected) << c.what;
+    }
+}
+
+TEST(OrderedMap, ForEachDifferenceReportsAMovedKeyAsGoneAndNew) {
+    // Erasing most entries rebuilds the map, so the survivors sit in other slots than before.
+    OrderedMap<int> before;
+    for (int i = 0; i < 100; ++i)
+        before.insertOrAssign("k" + std::to_string(i), i);
+    auto after = before;
+    for (int i = 0; i < 70; ++i)
+        after.erase("k" + std::to_string(i));
+    std::vector<std::string> gone, added;
+    after.forEachDifference(before, [&](const std::string& key, const int* was, const int* now) {
+        EXPECT_FALSE(was && now) << key; // no value changed, only places
+        (now ? added : gone).push_back(key);
+    });
+    std::vector<std::string> all, survivors;
+    for (int i = 0; i < 100; ++i)
+        (i < 70 ? all : survivors).push_back("k" + std::to_string(i));
+    all.insert(all.end(), survivors.begin(), survivors.end());
+    std::sort(gone.begin(), gone.end());
+    std::sort(all.begin(), all.end());
+    std::sort(added.begin(), added.end());
+    std::sort(survivors.begin(), survivors.end());
+    EXPECT_EQ(gone, all);
+    EXPECT_EQ(added, survivors);
 }
 
 TEST(OrderedMap, AMapHeldOnlyOnceIsEditedInPlace) {

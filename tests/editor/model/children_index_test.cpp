@@ -49,6 +49,9 @@ TEST(ChildrenIndex, EachScopeListsItsOwnChildren) {
         {ChildrenIndex::Scope::Visible, "page-1", {"frame"}},
         // stored: every node naming the parent, in document order
         {ChildrenIndex::Scope::Stored, "frame", {"hidden", "shown", "page-2"}},
+        // listed: hidden nodes too, pages never, in sibling order
+        {ChildrenIndex::Scope::Listed, "frame", {"shown", "hidden"}},
+        {ChildrenIndex::Scope::Listed, "loop-a", {"loop-b"}},
         {ChildrenIndex::Scope::Stored, "loop-a", {"loop-b"}},
         // a parent that is not in the map, or a node without children, has nothing below it
         {ChildrenIndex::Scope::Stored, "missing", {}},
