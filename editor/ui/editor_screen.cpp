@@ -6,9 +6,10 @@
 #include "editor/ui/context_menu.h"
 #include "editor/ui/error_boundary.h"
 #include "editor/ui/keyboard_handler.h"
+#include "editor/ui/layer_context_menu.h"
+#include "editor/ui/layers_panel.h"
 #include "editor/ui/menu_bar.h"
 #include "editor/ui/page_strip.h"
-#include "editor/ui/pages_panel.h"
 #include "editor/ui/shortcuts_dialog.h"
 #include "editor/ui/side_panels.h"
 #include "editor/ui/store_connection.h"
@@ -44,9 +45,8 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
                           canvasContextMenuItems(*commands_, canvas_->viewportCentreWorld()));
     });
 
-    auto* pagesTab = new QVBoxLayout(leftPanel_->page(1));
-    pagesTab->setContentsMargins(0, 0, 0, 0);
-    pagesTab->addWidget(new PagesPanel(context, leftPanel_->page(1)));
+    leftPanel_->layersPanel()->setContextMenuItems(
+        [this](const std::string& nodeId) { return layerContextMenuItems(*commands_, nodeId); });
 
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

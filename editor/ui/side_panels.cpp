@@ -2,6 +2,7 @@
 #include "editor/ui/side_panels.h"
 
 #include "editor/ui/layers_panel.h"
+#include "editor/ui/pages_panel.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
 #include "editor/ui/ui_store.h"
@@ -58,7 +59,7 @@ LeftPanel::LeftPanel(EditorContext context, QWidget* parent)
     : QWidget(parent),
       context_(context), tabs_{new PanelTab(tr("Layers"), this), new PanelTab(tr("Pages"), this),
                                new PanelTab(tr("Assets"), this)},
-      pages_(new QStackedWidget(this)), layers_(nullptr) {
+      pages_(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("leftPanel"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(theme::PanelWidth);
@@ -83,9 +84,12 @@ LeftPanel::LeftPanel(EditorContext context, QWidget* parent)
     }
     tabLayout->addStretch();
     layers_ = new LayersPanel(context_, page(0));
-    auto* layersLayout = new QVBoxLayout(page(0));
-    layersLayout->setContentsMargins(0, 0, 0, 0);
-    layersLayout->addWidget(layers_);
+    pagesPanel_ = new PagesPanel(context_, page(1));
+    for (auto [index, content] : {std::pair<int, QWidget*>{0, layers_}, {1, pagesPanel_}}) {
+        auto* fill = new QVBoxLayout(page(index));
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(content);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 1, 0); // the hairline border on the right

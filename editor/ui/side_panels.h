@@ -11,6 +11,7 @@ class QStackedWidget;
 namespace quorvia::ui {
 
 class LayersPanel;
+class PagesPanel;
 
 // A text tab with the accent underline, inset from its sides, while it is the active one.
 class PanelTab : public QAbstractButton {
@@ -39,6 +40,7 @@ public:
     QWidget* page(int index) const;
     QStackedWidget* pages() const { return pages_; }
     LayersPanel* layersPanel() const { return layers_; }
+    PagesPanel* pagesPanel() const { return pagesPanel_; }
 
 private:
     void refresh();
@@ -46,7 +48,8 @@ private:
     EditorContext context_;
     PanelTab* tabs_[3];
     QStackedWidget* pages_;
-    LayersPanel* layers_;
+    LayersPanel* layers_ = nullptr;
+    PagesPanel* pagesPanel_ = nullptr;
 };
 
 // The right panel: the "Design" header over the properties of the selection.

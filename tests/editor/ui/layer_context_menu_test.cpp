@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The layer tree's right-click menu: what it selects, which rows it offers and what they do.
 #include "editor/ui/layer_context_menu.h"
+#include "editor/ui/layer_tree_view.h"
+#include "editor/ui/layers_panel.h"
+#include "editor/ui/side_panels.h"
 #include "tests/editor/ui/editor_fixture.h"
 
 #include <QPointer>
@@ -83,6 +86,19 @@ TEST_F(LayerMenu, OrderRowsMoveTheLayerOneStepAndDuplicateCopiesIt) {
     // Undo takes each row back as one step.
     doc().undo();
     EXPECT_EQ(nodeCount(), before);
+}
+
+TEST_F(LayerMenu, ASecondaryClickOnALayerRowOpensIt) {
+    const std::string shape = addRectangle(100, 100);
+    LayerTreeView* tree = screen()->leftPanel()->layersPanel()->tree();
+    ASSERT_TRUE(waitUntil([&] { return tree->rowOf(shape) >= 0; }));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier,
+                      tree->rowRect(tree->rowOf(shape)).center());
+    auto* menu = root->findChild<ContextMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(column(menu, &PopupRow::label).first(), "Copy");
+    EXPECT_EQ(selected(), std::vector<std::string>{shape});
+    menu->closeMenu();
 }
 
 TEST_F(LayerMenu, PagesAndMissingNodesHaveNoMenu) {
