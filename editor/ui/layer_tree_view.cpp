@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/layer_tree_view.h"
 
+#include "editor/ui/icon_button.h"
 #include "editor/ui/inline_rename_field.h"
 #include "editor/ui/theme.h"
 
@@ -27,20 +28,15 @@ constexpr qreal HiddenOpacity = 0.5;
 constexpr qreal DraggedOpacity = 0.4;
 
 QToolButton* hoverButton(const char* objectName, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(objectName));
+    auto* button = makeIconButton(objectName, {}, ButtonSize, 14, parent);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(ButtonSize, ButtonSize);
-    button->setIconSize(QSize(14, 14));
-    button->setCursor(Qt::PointingHandCursor);
     button->hide();
     return button;
 }
 
 void setLabel(QToolButton* button, const QString& label, const char* icon) {
-    button->setToolTip(label);
-    button->setAccessibleName(label);
+    setButtonLabel(button, label);
     button->setIcon(QIcon(QString::fromLatin1(icon)));
 }
 

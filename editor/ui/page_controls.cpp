@@ -3,6 +3,7 @@
 
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/ui/icon_button.h"
 #include "editor/ui/inline_rename_field.h"
 #include "host/channel/host_calls.h"
 
@@ -19,22 +20,6 @@ constexpr int TabMaxWidth = 200;
 constexpr int RowHeight = 28;
 constexpr int TabHeight = 26;
 constexpr int SwitchSize = 20;
-
-QToolButton* iconButton(const char* name, const char* icon, int size, int iconSize,
-                        QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
-    button->setIconSize(QSize(iconSize, iconSize));
-    button->setFixedSize(size, size);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-void setLabel(QWidget* widget, const QString& text) {
-    widget->setToolTip(text);
-    widget->setAccessibleName(text);
-}
 
 void repolish(QWidget* widget) {
     widget->style()->unpolish(widget);
@@ -62,8 +47,9 @@ QCoro::Task<bool> confirmDeletePage(EditorContext context, std::string pageId, Q
 }
 
 QToolButton* addPageButton(EditorContext context, QWidget* parent) {
-    auto* button = iconButton("addPage", ":/icons/plus.svg", SwitchSize, 14, parent);
-    setLabel(button, QObject::tr("Add page"));
+    auto* button =
+        makeIconButton("addPage", QStringLiteral(":/icons/plus.svg"), SwitchSize, 14, parent);
+    setButtonLabel(button, QObject::tr("Add page"));
     QObject::connect(button, &QToolButton::clicked, parent, [context] {
         context.document.addPage();
         context.file.markDirty();
@@ -73,10 +59,12 @@ QToolButton* addPageButton(EditorContext context, QWidget* parent) {
 
 PageItem::PageItem(EditorContext context, std::string pageId, Look look, QWidget* parent)
     : QWidget(parent), context_(context), pageId_(std::move(pageId)),
-      switch_(iconButton("pageSwitch", ":/icons/page.svg", SwitchSize, 12, this)),
+      switch_(
+          makeIconButton("pageSwitch", QStringLiteral(":/icons/page.svg"), SwitchSize, 12, this)),
       name_(new InlineRenameField(InlineRenameField::StartOn::DoubleClick, this)),
       delete_(look == Look::Row ? new QToolButton(this)
-                                : iconButton("pageClose", ":/icons/close.svg", 16, 12, this)) {
+                                : makeIconButton("pageClose", QStringLiteral(":/icons/close.svg"),
+                                                 16, 12, this)) {
     setObjectName(look == Look::Row ? QStringLiteral("pageRow") : QStringLiteral("pageTab"));
     setAttribute(Qt::WA_StyledBackground);
     setProperty("active", false);
@@ -110,8 +98,8 @@ PageItem::PageItem(EditorContext context, std::string pageId, Look look, QWidget
 
 void PageItem::present(const QString& name, bool active, bool deletable) {
     name_->setValue(name);
-    setLabel(switch_, tr("Switch to ") + name);
-    setLabel(delete_, tr("Delete ") + name);
+    setButtonLabel(switch_, tr("Switch to ") + name);
+    setButtonLabel(delete_, tr("Delete ") + name);
     delete_->setVisible(deletable);
     if (active != active_) {
         active_ = active;
