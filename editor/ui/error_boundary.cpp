@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace quorvia::ui {
 
@@ -44,11 +45,14 @@ bool ErrorBoundary::eventFilter(QObject* watched, QEvent* event) {
     QWidget* nearest = static_cast<QWidget*>(watched);
     while (nearest && !qobject_cast<ErrorBoundary*>(nearest))
         nearest = nearest->parentWidget();
-    if (nearest != this || watched == this)
+    if (nearest != this || watched == this || event == delivering_)
         return false;
-    // QObject::event is public; the widget's own override runs exactly as Qt would run it. The
-    // class name is static text, so a frame pays for no label it will not print.
-    guard(watched->metaObject()->className(), [&] { watched->event(event); });
+    // Delivered again through the application, so that the widget's own event filters run as
+    // they would (a scroll area paints its viewport from one); this filter lets that copy pass.
+    // The class name is static text, so a frame pays for no label it will not print.
+    QEvent* const outer = std::exchange(delivering_, event);
+    guard(watched->metaObject()->className(), [&] { QCoreApplication::sendEvent(watched, event); });
+    delivering_ = outer;
     return true;
 }
 

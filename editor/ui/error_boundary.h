@@ -48,6 +48,8 @@ private:
     QLabel* title_;
     QLabel* message_;
     QPushButton* tryAgain_;
+    // The paint event being delivered under the guard.
+    QEvent* delivering_ = nullptr;
 };
 
 } // namespace quorvia::ui

@@ -19,6 +19,7 @@
 #include "tests/support/scripted_dialog_service.h"
 #include "tests/support/wait_until.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -352,6 +353,46 @@ TEST(ErrorBoundary, AFailureWhilePaintingShowsTheErrorViewInsteadOfEndingTheProc
     EXPECT_FALSE(boundary.hasFailed());
     EXPECT_TRUE(QTest::qWaitFor([&] { return painter->paints > 0; }));
     EXPECT_FALSE(boundary.hasFailed());
+}
+
+// A scroll area draws its viewport from its own paintEvent, which Qt reaches through the event
+// filter it sets on the viewport.
+class FailingScrollArea : public QAbstractScrollArea {
+public:
+    FailingScrollArea(QWidget* parent, const bool& failing)
+        : QAbstractScrollArea(parent), failing_(failing) {}
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), Qt::white);
+        if (failing_)
+            throw std::runtime_error("cannot draw row");
+    }
+
+private:
+    const bool& failing_;
+};
+
+TEST(ErrorBoundary, AScrollAreaInsideItPaintsAndItsFailuresAreCaught) {
+    bool failing = false;
+    FailingScrollArea* area = nullptr;
+    ErrorBoundary boundary(QStringLiteral("Editor failed to load"), [&](QWidget* parent) {
+        area = new FailingScrollArea(parent, failing);
+        return area;
+    });
+    boundary.resize(400, 300);
+    boundary.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&boundary));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->paints > 0; }));
+    EXPECT_EQ(boundary.grab().toImage().pixelColor(200, 150), QColor(Qt::white));
+
+    failing = true;
+    area->viewport()->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boundary.hasFailed(); }));
+    EXPECT_EQ(boundary.errorMessage()->text(), "cannot draw row");
 }
 
 TEST(ErrorBoundary, WithoutATitleSaysSomethingWentWrong) {
