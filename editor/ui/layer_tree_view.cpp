@@ -42,26 +42,9 @@ void setLabel(QToolButton* button, const QString& label, const char* icon) {
 
 } // namespace
 
-// The rows are painted by the viewport's own paint event rather than through the scroll area's
-// filter: the error boundary hands paint events straight to the widget they are for.
-class LayerTreeView::Viewport : public QWidget {
-public:
-    explicit Viewport(LayerTreeView* owner) : QWidget(owner), owner_(owner) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        owner_->paintRows(painter);
-    }
-
-private:
-    LayerTreeView* owner_;
-};
-
 LayerTreeView::LayerTreeView(QWidget* parent)
     : QAbstractScrollArea(parent),
       chevron_(QIcon(QStringLiteral(":/icons/chevron-down.svg")).pixmap(ChevronSize)) {
-    setViewport(new Viewport(this));
     visibilityButton_ = hoverButton("layerVisibilityButton", viewport());
     lockButton_ = hoverButton("layerLockButton", viewport());
     renameField_ = new InlineRenameField(InlineRenameField::StartOn::DoubleClick, viewport());
@@ -263,8 +246,6 @@ void LayerTreeView::scrollContentsBy(int, int) {
 }
 
 bool LayerTreeView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Paint)
-        return false; // on to the viewport's own paint event
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString tip = toolTipAt(help->pos());
@@ -277,7 +258,8 @@ bool LayerTreeView::viewportEvent(QEvent* event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void LayerTreeView::paintRows(QPainter& painter) {
+void LayerTreeView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
     if (!listing_)
         return;
     const int first = verticalScrollBar()->value() / RowHeight;

@@ -84,6 +84,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -91,9 +92,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    class Viewport;
-
-    void paintRows(QPainter& painter);
     const Node* nodeOfRow(int row) const;
     int rowAt(QPoint viewportPosition) const;
     bool isPageRow(int row) const { return row == 0; }
