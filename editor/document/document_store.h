@@ -133,6 +133,12 @@ public:
     void reorderNode(std::string_view id, std::string_view targetId, DropPosition position);
     void alignSelected(AlignMode mode); // records
 
+    // Linking styles (style_operations.cpp). Each records one undo step when it links anything.
+    // Links every selected node to the colour style, which writes its colour into it.
+    void applyColorStyleToSelected(std::string_view styleId);
+    // Links the selected texts to the text style; other selected nodes are left alone.
+    void applyTextStyleToSelected(std::string_view styleId);
+
     // Creation (create_operations.cpp). The caller records history and selects the result.
     struct ShapeRect {
         double x = 0, y = 0, width = 0, height = 0;
