@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/model/bounds.h"
+#include "editor/model/model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ std::optional<Bounds> getNodeBounds(const Node& node) {
     }
     case NodeType::Text:
         return Bounds{node.x, node.y, std::max(node.width.value_or(0), 1.0),
-                      node.fontSize.value_or(32) * node.lineHeight.value_or(1.2)};
+                      node.fontSize.value_or(kDefaultFontSize) * node.lineHeight.value_or(1.2)};
     case NodeType::Frame:
     case NodeType::Group:
     case NodeType::Rectangle:

@@ -64,6 +64,9 @@ std::string resolveActivePageId(const OrderedMap<NodePtr>& nodes,
 // none.
 inline constexpr double kDefaultInnerRadiusRatio = 0.38;
 
+// The font size of a new text, and the one a text without a size is drawn at.
+inline constexpr double kDefaultFontSize = 32;
+
 // The font families offered for text, in menu order.
 inline constexpr std::array<std::string_view, 4> fontFamilies{
     "Inter, sans-serif",

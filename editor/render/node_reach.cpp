@@ -95,7 +95,7 @@ TextShape measureText(std::string_view text) {
 }
 
 std::optional<Extent> textExtent(const Node& node, const Bounds& box) {
-    const double size = node.fontSize.value_or(32);
+    const double size = node.fontSize.value_or(kDefaultFontSize);
     const double lineHeight = node.lineHeight.value_or(1.2);
     if (!std::isfinite(size) || size <= 0 || !std::isfinite(lineHeight))
         return std::nullopt;

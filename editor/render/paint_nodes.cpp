@@ -285,7 +285,7 @@ void paintLine(QPainter& painter, const Node& node, const QRectF& limit) {
 }
 
 void paintText(QPainter& painter, const Node& node, NodePaintContext& context) {
-    const double size = node.fontSize.value_or(32);
+    const double size = node.fontSize.value_or(kDefaultFontSize);
     const double lineHeight = node.lineHeight.value_or(1.2);
     const double width = node.width.value_or(0);
     if (!std::isfinite(size) || size <= 0 || !std::isfinite(lineHeight) || !std::isfinite(width))

@@ -12,7 +12,6 @@ namespace quorvia {
 namespace {
 
 constexpr std::size_t kLayerNameUnits = 24;
-constexpr double kNewTextFontSize = 32;
 constexpr double kNewTextLineHeight = 1.2;
 constexpr double kNewTextWeight = 400;
 
@@ -80,13 +79,13 @@ void CanvasGestures::createTextAt(Point world) {
     text.rotation = 0;
     text.opacity = 1;
     text.text = std::string();
-    text.fontSize = kNewTextFontSize;
+    text.fontSize = kDefaultFontSize;
     text.fontFamily = std::string(fontFamilies.front());
     text.fontWeight = kNewTextWeight;
     text.textAlign = "left";
     text.lineHeight = kNewTextLineHeight;
     text.fill = "#000000";
-    text.width = estimateTextWidth("", kNewTextFontSize);
+    text.width = estimateTextWidth("", kDefaultFontSize);
     const std::string id = text.id;
 
     document_.recordHistory();
@@ -102,7 +101,7 @@ void CanvasGestures::startTextEdit(std::string_view id) {
         return;
     document_.selectNode(id);
     textEdit_ = TextEditRecord{node->id, node->text.value_or(std::string()), node->x, node->y,
-                               node->fontSize.value_or(kNewTextFontSize)};
+                               node->fontSize.value_or(kDefaultFontSize)};
     notify();
 }
 

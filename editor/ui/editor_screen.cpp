@@ -25,7 +25,7 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
       menuBar_(new MenuBar(context, this)), toolbar_(new Toolbar(*commands_, this)),
       leftPanel_(new LeftPanel(context, this)),
       canvas_(new CanvasView(context.document, context.file, context.images, this)),
-      pageStrip_(new PageStrip(context, this)), rightPanel_(new RightPanel(this)),
+      pageStrip_(new PageStrip(context, this)), rightPanel_(new RightPanel(context, this)),
       keyboard_(new KeyboardHandler(*commands_, *this, *canvas_)),
       shortcuts_(new ShortcutsDialog(context.ui, this)) {
     setObjectName(QStringLiteral("editorScreen"));

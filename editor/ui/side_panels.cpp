@@ -3,6 +3,7 @@
 
 #include "editor/ui/layers_panel.h"
 #include "editor/ui/pages_panel.h"
+#include "editor/ui/properties_panel.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
 #include "editor/ui/ui_store.h"
@@ -111,27 +112,21 @@ void LeftPanel::refresh() {
     pages_->setCurrentIndex(index);
 }
 
-RightPanel::RightPanel(QWidget* parent) : QWidget(parent), body_(new QWidget(this)) {
+RightPanel::RightPanel(EditorContext context, QWidget* parent)
+    : QWidget(parent), properties_(new PropertiesPanel(context, this)) {
     setObjectName(QStringLiteral("rightPanel"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(theme::PanelWidth);
+    setContextMenuPolicy(Qt::PreventContextMenu);
 
     auto* header = new QLabel(tr("Design"), this);
     header->setObjectName(QStringLiteral("panelHeader"));
-
-    auto* empty = new QLabel(tr("Select a layer to edit its properties."), body_);
-    empty->setObjectName(QStringLiteral("emptyState"));
-    empty->setWordWrap(true);
-    auto* bodyLayout = new QVBoxLayout(body_);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(empty);
-    bodyLayout->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 0, 0); // the hairline border on the left
     layout->setSpacing(0);
     layout->addWidget(header);
-    layout->addWidget(body_, 1);
+    layout->addWidget(properties_, 1);
 }
 
 } // namespace quorvia::ui

@@ -12,6 +12,7 @@ namespace quorvia::ui {
 
 class LayersPanel;
 class PagesPanel;
+class PropertiesPanel;
 
 // A text tab with the accent underline, inset from its sides, while it is the active one.
 class PanelTab : public QAbstractButton {
@@ -56,11 +57,11 @@ private:
 class RightPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit RightPanel(QWidget* parent = nullptr);
-    QWidget* body() const { return body_; }
+    explicit RightPanel(EditorContext context, QWidget* parent = nullptr);
+    PropertiesPanel* properties() const { return properties_; }
 
 private:
-    QWidget* body_;
+    PropertiesPanel* properties_;
 };
 
 } // namespace quorvia::ui

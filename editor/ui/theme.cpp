@@ -59,6 +59,8 @@ QString styleSheet() {
         {"@text-muted", TextMuted},
         {"@accent", Accent},
         {"@accent-hover", AccentHover},
+        {"@accent-focus", AccentFocus},
+        {"@accent-tint", AccentTint},
         {"@hover", Hover},
         {"@pressed", Pressed},
         {"@error-text", ErrorText},

@@ -21,6 +21,7 @@ inline const QColor TextMuted{255, 255, 255, 115};     // white 45 %
 inline const QColor Accent{0x0D, 0x99, 0xFF};
 inline const QColor AccentHover{0x0B, 0x7F, 0xD4};
 inline const QColor AccentTint{0x0D, 0x99, 0xFF, 38};   // accent 15 %, behind selected rows
+inline const QColor AccentFocus{0x0D, 0x99, 0xFF, 153}; // accent 60 %, the focus border of fields
 inline const QColor Hover{255, 255, 255, 20};           // white 8 %
 inline const QColor Pressed{255, 255, 255, 31};         // white 12 %
 inline const QColor ErrorText{0xFC, 0xA5, 0xA5};        // light red

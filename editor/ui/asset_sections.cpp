@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// The sections of nodes that stand for something else: an image's source, an instance's
+// component.
+#include "base/number_format.h"
+#include "editor/ui/property_section.h"
+#include "editor/ui/property_sections.h"
+
+#include <QLabel>
+
+namespace quorvia::ui {
+namespace {
+
+QString sizeText(std::optional<double> width, std::optional<double> height) {
+    const auto text = [](std::optional<double> value) {
+        return QString::fromStdString(formatNumber(value.value_or(0)));
+    };
+    return text(width) + QStringLiteral(" × ") + text(height);
+}
+
+class ImageSection : public PropertySection {
+public:
+    ImageSection(const PropertyWriter& writer, QWidget* parent)
+        : PropertySection("imageSection", writer, parent), source_(new QLabel) {
+        addHeading(tr("Image"));
+        source_->setObjectName(QStringLiteral("imageSourceSize"));
+        addRow(tr("Source"), source_);
+    }
+
+    bool refresh(const PropertyInputs& inputs) override {
+        if (inputs.selectionCount != 1 || !inputs.focused ||
+            inputs.focused->type != NodeType::Image)
+            return false;
+        source_->setText(sizeText(inputs.focused->naturalWidth, inputs.focused->naturalHeight));
+        return true;
+    }
+
+private:
+    QLabel* source_;
+};
+
+class ComponentSection : public PropertySection {
+public:
+    ComponentSection(const PropertyWriter& writer, QWidget* parent)
+        : PropertySection("componentSection", writer, parent), source_(new QLabel) {
+        addHeading(tr("Component"));
+        source_->setObjectName(QStringLiteral("componentSource"));
+        addRow(tr("Source"), source_);
+    }
+
+    bool refresh(const PropertyInputs& inputs) override {
+        if (inputs.selectionCount != 1 || !inputs.componentName)
+            return false;
+        source_->setText(QString::fromStdString(*inputs.componentName));
+        return true;
+    }
+
+private:
+    QLabel* source_;
+};
+
+} // namespace
+
+PropertySection* makeImageSection(const PropertyWriter& writer, QWidget* parent) {
+    return new ImageSection(writer, parent);
+}
+
+PropertySection* makeComponentSection(const PropertyWriter& writer, QWidget* parent) {
+    return new ComponentSection(writer, parent);
+}
+
+std::vector<PropertySection*> makePropertySections(const PropertyWriter& writer, QWidget* parent) {
+    return {
+        makeSelectionSection(writer, parent), makeNodeSection(writer, parent),
+        makeImageSection(writer, parent),     makeComponentSection(writer, parent),
+        makeFillSection(writer, parent),      makeLineSection(writer, parent),
+        makeStrokeSection(writer, parent),    makePolygonSection(writer, parent),
+        makeStarSection(writer, parent),      makeEffectsSection(writer, parent),
+        makeCornerRadiusSection(writer, parent), makeTextSection(writer, parent),
+    };
+}
+
+} // namespace quorvia::ui
