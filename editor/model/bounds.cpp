@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/model/bounds.h"
+
 #include "editor/model/model.h"
 
 #include <algorithm>

@@ -70,11 +70,11 @@ PropertySection* makeComponentSection(const PropertyWriter& writer, QWidget* par
 
 std::vector<PropertySection*> makePropertySections(const PropertyWriter& writer, QWidget* parent) {
     return {
-        makeSelectionSection(writer, parent), makeNodeSection(writer, parent),
-        makeImageSection(writer, parent),     makeComponentSection(writer, parent),
-        makeFillSection(writer, parent),      makeLineSection(writer, parent),
-        makeStrokeSection(writer, parent),    makePolygonSection(writer, parent),
-        makeStarSection(writer, parent),      makeEffectsSection(writer, parent),
+        makeSelectionSection(writer, parent),    makeNodeSection(writer, parent),
+        makeImageSection(writer, parent),        makeComponentSection(writer, parent),
+        makeFillSection(writer, parent),         makeLineSection(writer, parent),
+        makeStrokeSection(writer, parent),       makePolygonSection(writer, parent),
+        makeStarSection(writer, parent),         makeEffectsSection(writer, parent),
         makeCornerRadiusSection(writer, parent), makeTextSection(writer, parent),
     };
 }

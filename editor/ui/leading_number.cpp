@@ -83,8 +83,7 @@ std::optional<double> parseLeadingNumber(std::string_view text, NumberKind kind)
     // from_chars takes no leading '+'.
     const std::size_t numberStart = text[start] == '+' ? start + 1 : start;
     double value = 0;
-    const auto [end, error] =
-        std::from_chars(text.data() + numberStart, text.data() + at, value);
+    const auto [end, error] = std::from_chars(text.data() + numberStart, text.data() + at, value);
     if (error == std::errc::result_out_of_range) {
         const double infinity = std::numeric_limits<double>::infinity();
         const double huge = negative ? -infinity : infinity;

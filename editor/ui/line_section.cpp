@@ -59,17 +59,17 @@ public:
     }
 
     bool refresh(const PropertyInputs& inputs) override {
-        if (inputs.selectionCount != 1 || !inputs.focused ||
-            inputs.focused->type != NodeType::Line)
+        if (inputs.selectionCount != 1 || !inputs.focused || inputs.focused->type != NodeType::Line)
             return false;
         const Node& line = *inputs.focused;
         const std::string style = line.lineStyle.value_or("straight");
         path_->showValue(QString::fromStdString(style));
         bendRow_->setVisible(style == "curved");
         const double offset = line.curveOffsetY.value_or(0);
-        bend_->showValue(std::isfinite(offset) ? static_cast<int>(std::lround(
-                                                     std::clamp<double>(offset, -BendLimit, BendLimit)))
-                                               : 0);
+        bend_->showValue(
+            std::isfinite(offset)
+                ? static_cast<int>(std::lround(std::clamp<double>(offset, -BendLimit, BendLimit)))
+                : 0);
         dash_->showValue(QString::fromStdString(line.lineDash.value_or("solid")));
         start_->showValue(QString::fromStdString(line.startEndpoint.value_or("none")));
         end_->showValue(QString::fromStdString(line.endEndpoint.value_or("none")));

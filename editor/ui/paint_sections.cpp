@@ -69,7 +69,8 @@ public:
                 unlink.colorStyleId.remove();
                 writer_.write(unlink);
             } else {
-                writer_.run([&id](DocumentStore& d) { d.applyColorStyleToSelected(id.toStdString()); });
+                writer_.run(
+                    [&id](DocumentStore& d) { d.applyColorStyleToSelected(id.toStdString()); });
             }
         };
         addRow(tr("Style"), style_);
@@ -147,8 +148,7 @@ class StrokeSection : public PropertySection {
 public:
     StrokeSection(const PropertyWriter& writer, QWidget* parent)
         : PropertySection("strokeSection", writer, parent),
-          colour_(colorPair(StrokeFallback, writer, &NodePatch::stroke)),
-          weight_(new NumberField) {
+          colour_(colorPair(StrokeFallback, writer, &NodePatch::stroke)), weight_(new NumberField) {
         addHeading(tr("Stroke"));
         addRow(tr("Color"), sideBySide({{colour_.swatch, 0}, {colour_.text, 1}}, this));
         weight_->onEdited = [this](double weight) {

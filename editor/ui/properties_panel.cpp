@@ -15,7 +15,8 @@ namespace quorvia::ui {
 
 PropertiesPanel::PropertiesPanel(EditorContext context, QWidget* parent)
     : QWidget(parent), context_(context), writer_(context.document, context.file),
-      scroll_(new QScrollArea(this)), empty_(new QLabel(tr("Select a layer to edit its properties."))) {
+      scroll_(new QScrollArea(this)),
+      empty_(new QLabel(tr("Select a layer to edit its properties."))) {
     setObjectName(QStringLiteral("propertiesPanel"));
     scroll_->setObjectName(QStringLiteral("propertiesScroll"));
     scroll_->setWidgetResizable(true);

@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSlider>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <algorithm>
 #include <cmath>
 #include <limits>

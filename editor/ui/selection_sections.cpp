@@ -75,12 +75,13 @@ private:
         layout->setSpacing(4);
         for (const Align& align : modes) {
             auto* button = makeIconButton(
-                "alignButton", QStringLiteral(":/icons/%1.svg").arg(QLatin1String(align.icon)),
-                28, 14, row);
+                "alignButton", QStringLiteral(":/icons/%1.svg").arg(QLatin1String(align.icon)), 28,
+                14, row);
             setButtonLabel(button, align.tooltip);
             const AlignMode mode = align.mode;
-            connect(button, &QToolButton::clicked, this,
-                    [this, mode] { writer_.run([mode](DocumentStore& d) { d.alignSelected(mode); }); });
+            connect(button, &QToolButton::clicked, this, [this, mode] {
+                writer_.run([mode](DocumentStore& d) { d.alignSelected(mode); });
+            });
             layout->addWidget(button);
         }
         layout->addStretch();

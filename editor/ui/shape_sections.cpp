@@ -83,9 +83,8 @@ private:
 class EffectsSection : public PropertySection {
 public:
     EffectsSection(const PropertyWriter& writer, QWidget* parent)
-        : PropertySection("effectsSection", writer, parent),
-          toggle_(makeTextButton({}, nullptr)), offsetX_(new NumberField),
-          offsetY_(new NumberField), blur_(new NumberField) {
+        : PropertySection("effectsSection", writer, parent), toggle_(makeTextButton({}, nullptr)),
+          offsetX_(new NumberField), offsetY_(new NumberField), blur_(new NumberField) {
         addHeading(tr("Effects"));
         toggle_->setObjectName(QStringLiteral("shadowToggle"));
         connect(toggle_, &QPushButton::clicked, this,

@@ -16,9 +16,10 @@ namespace {
 std::vector<DropDown::Choice> familyChoices() {
     std::vector<DropDown::Choice> choices;
     for (std::string_view family : fontFamilies)
-        choices.emplace_back(QString::fromUtf8(fontDisplayName(family).data(),
-                                               static_cast<qsizetype>(fontDisplayName(family).size())),
-                             QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
+        choices.emplace_back(
+            QString::fromUtf8(fontDisplayName(family).data(),
+                              static_cast<qsizetype>(fontDisplayName(family).size())),
+            QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
     return choices;
 }
 
@@ -71,7 +72,8 @@ public:
                 unlink.textStyleId.remove();
                 writer_.write(unlink);
             } else {
-                writer_.run([&id](DocumentStore& d) { d.applyTextStyleToSelected(id.toStdString()); });
+                writer_.run(
+                    [&id](DocumentStore& d) { d.applyTextStyleToSelected(id.toStdString()); });
             }
         };
         addRow(tr("Style"), style_);
@@ -84,8 +86,7 @@ public:
     ContentArea* content() const { return content_; }
 
     bool refresh(const PropertyInputs& inputs) override {
-        if (inputs.selectionCount != 1 || !inputs.focused ||
-            inputs.focused->type != NodeType::Text)
+        if (inputs.selectionCount != 1 || !inputs.focused || inputs.focused->type != NodeType::Text)
             return false;
         const NodePtr previous = std::exchange(node_, inputs.focused);
         if (!previous || previous->id != node_->id || previous->text != node_->text)
