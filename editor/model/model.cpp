@@ -149,6 +149,20 @@ std::string resolveActivePageId(const OrderedMap<NodePtr>& nodes,
     return first ? *first : std::string("page-1");
 }
 
+bool isGradientCapable(NodeType type) {
+    switch (type) {
+    case NodeType::Frame:
+    case NodeType::Rectangle:
+    case NodeType::Ellipse:
+    case NodeType::Polygon:
+    case NodeType::Star:
+    case NodeType::Vector:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string_view fontDisplayName(std::string_view family) {
     return family.substr(0, family.find(','));
 }

@@ -64,6 +64,9 @@ std::string resolveActivePageId(const OrderedMap<NodePtr>& nodes,
 // none.
 inline constexpr double kDefaultInnerRadiusRatio = 0.38;
 
+// The types drawn with a linear gradient when they have one, and with a drop shadow.
+bool isGradientCapable(NodeType type);
+
 // The font size of a new text, and the one a text without a size is drawn at.
 inline constexpr double kDefaultFontSize = 32;
 

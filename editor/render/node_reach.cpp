@@ -57,20 +57,6 @@ double strokeHalf(const Node& node) {
     return std::isfinite(width) && width > 0 ? width / 2 : 0;
 }
 
-bool castsShadow(NodeType type) {
-    switch (type) {
-    case NodeType::Frame:
-    case NodeType::Rectangle:
-    case NodeType::Ellipse:
-    case NodeType::Polygon:
-    case NodeType::Star:
-    case NodeType::Vector:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // UTF-16 length of the longest line and the number of lines.
 struct TextShape {
     double longestUnits = 0;
@@ -214,7 +200,7 @@ NodeReach nodeReach(const Node& node) {
             turned.add(rotatePoint(corner, centre, node.rotation));
         reach.box = turned.box();
     }
-    if (castsShadow(node.type) && shadowStyle(node))
+    if (isGradientCapable(node.type) && shadowStyle(node))
         reach.shadowPixels = static_cast<float>(shadowReachPixels(*node.effects->dropShadow));
     return reach;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Fill and Stroke: the colours of the node, or of its component's root for an instance.
 #include "editor/document/document_store.h"
+#include "editor/model/model.h"
 #include "editor/ui/property_controls.h"
 #include "editor/ui/property_section.h"
 #include "editor/ui/property_sections.h"

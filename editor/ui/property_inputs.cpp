@@ -16,20 +16,6 @@ NodePtr existingNode(const Document& document, const std::string& id) {
 
 } // namespace
 
-bool isGradientCapable(NodeType type) {
-    switch (type) {
-    case NodeType::Frame:
-    case NodeType::Rectangle:
-    case NodeType::Ellipse:
-    case NodeType::Polygon:
-    case NodeType::Star:
-    case NodeType::Vector:
-        return true;
-    default:
-        return false;
-    }
-}
-
 PropertyInputs derivePropertyInputs(const DocumentState& state) {
     const Document& document = state.document;
     PropertyInputs inputs;

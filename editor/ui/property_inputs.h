@@ -38,7 +38,4 @@ struct PropertyInputs {
 
 PropertyInputs derivePropertyInputs(const DocumentState& state);
 
-// The types that paint with a linear gradient and carry a drop shadow.
-bool isGradientCapable(NodeType type);
-
 } // namespace quorvia::ui
