@@ -32,6 +32,15 @@ QString numberText(double value) {
     return QString::fromStdString(formatNumber(value));
 }
 
+// Text on its way to a number: empty, a sign, a point. Kept while typed, so a negative or a
+// fraction can be typed from scratch; it writes nothing.
+bool isNumberStart(const QString& text, NumberKind kind) {
+    QStringView rest = QStringView(text).trimmed();
+    if (!rest.isEmpty() && (rest.front() == QLatin1Char('-') || rest.front() == QLatin1Char('+')))
+        rest = rest.mid(1);
+    return rest.isEmpty() || (kind == NumberKind::Decimal && rest == QLatin1String("."));
+}
+
 } // namespace
 
 void replaceFieldText(QLineEdit& field, const QString& text) {
@@ -81,6 +90,8 @@ QString NumberField::shownText() const {
 
 void NumberField::showValue(std::optional<double> value) {
     value_ = value;
+    if (hasFocus() && isNumberStart(text(), kind_))
+        return;
     if (hasFocus() && value) {
         // What the user is typing already says this value: leave it as typed. A number beyond
         // the range was not taken as typed, so it gives way to the stored one.
@@ -94,6 +105,8 @@ void NumberField::showValue(std::optional<double> value) {
 }
 
 void NumberField::edited(const QString& text) {
+    if (isNumberStart(text, kind_))
+        return;
     const auto value = typedValue(text);
     if (!value) {
         setText(shownText());

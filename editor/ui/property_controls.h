@@ -25,7 +25,8 @@ namespace quorvia::ui {
 
 // A one-line field for a number. Every edit of its text is parsed at once (see
 // parseLeadingNumber), kept within the range and reported; text that does not begin with a
-// number is replaced by the stored value again, selected, so the next key types over it. While
+// number is replaced by the stored value again, selected, so the next key types over it. Text
+// still on its way to a number (empty, "-", ".") is left as it is and reports nothing. While
 // the user types, text that means the stored value is left as typed ("12px", "1."), so the caret
 // never jumps; leaving the field shows the stored value.
 class NumberField : public QLineEdit {

@@ -194,11 +194,24 @@ TEST_F(PropertiesPanelTest, XTakesTheLeadingNumberAndIgnoresWhatIsNoNumber) {
     load({filled(makeNode("rect", NodeType::Rectangle))}, {"rect"});
     auto* x = control<NumberField>("nodeSection", "X");
 
+    // A lone minus writes nothing; it stays while typed, so a negative can be typed from
+    // scratch, and the stored value comes back when the field is left.
     typeOver(x, "-");
     EXPECT_EQ(node("rect").x, 10);
-    EXPECT_EQ(x->text(), "10");
+    EXPECT_EQ(x->text(), "-");
     EXPECT_EQ(steps(), 0u);
     EXPECT_FALSE(dirty());
+    x->clearFocus();
+    EXPECT_EQ(x->text(), "10");
+    typeOver(x, "-4");
+    EXPECT_EQ(node("rect").x, -4);
+    EXPECT_EQ(steps(), 1u);
+    doc().undo();
+
+    // Text that is no number at all shows the stored value again.
+    typeOver(x, "px");
+    EXPECT_EQ(x->text(), "10");
+    EXPECT_EQ(node("rect").x, 10);
 
     // A minus put in front of the digits already there.
     focus(x);
