@@ -21,6 +21,21 @@ struct CameraPatch {
     std::optional<double> zoom = std::nullopt;
 };
 
+// Partial changes of a style: each field that is set replaces the style's.
+struct ColorStylePatch {
+    std::optional<std::string> name;
+    std::optional<std::string> color;
+};
+struct TextStylePatch {
+    std::optional<std::string> name;
+    std::optional<std::string> fontFamily;
+    std::optional<double> fontSize;
+    std::optional<double> fontWeight;
+    std::optional<double> lineHeight;
+    std::optional<std::string> textAlign;
+    std::optional<std::string> fill;
+};
+
 // One undo step: what undo and redo put back. The maps share their records with the document
 // they were taken from, so a snapshot costs only what later changes replace.
 struct HistorySnapshot {
@@ -133,7 +148,20 @@ public:
     void reorderNode(std::string_view id, std::string_view targetId, DropPosition position);
     void alignSelected(AlignMode mode); // records
 
-    // Linking styles (style_operations.cpp). Each records one undo step when it links anything.
+    // Styles (style_operations.cpp). Each records one undo step; the two that link the
+    // selection only when they link anything.
+    // A colour style added after the others; its id.
+    std::string createColorStyle(std::string name, std::string color);
+    // Merges the changes into the style and recolours every node linked to it, on every page.
+    // Records a step even for an id that is not there.
+    void updateColorStyle(std::string_view styleId, const ColorStylePatch& changes);
+    // Removes the style; the nodes linked to it keep their colours and lose the link.
+    void deleteColorStyle(std::string_view styleId);
+    // A text style with the default appearance (Inter 16, regular, line height 1.4, left,
+    // black); its id.
+    std::string createTextStyle(std::string name);
+    void updateTextStyle(std::string_view styleId, const TextStylePatch& changes);
+    void deleteTextStyle(std::string_view styleId);
     // Links every selected node to the colour style, which writes its colour into it.
     void applyColorStyleToSelected(std::string_view styleId);
     // Links the selected texts to the text style; other selected nodes are left alone.

@@ -59,5 +59,67 @@ TEST_F(StyleLinking, NothingSuitableSelectedRecordsNothing) {
     EXPECT_FALSE(store.at("rect").textStyleId);
 }
 
+TEST_F(StyleLinking, ColourStylesAreAddedChangedAcrossPagesAndDeletedKeepingTheirColour) {
+    Node away = test::makeNode("away", NodeType::Ellipse, "page-2", {0, 0, 10, 10});
+    away.fill = "#000000";
+    store.put(test::makeNode("page-2", NodeType::Page, std::nullopt));
+    store.put(away);
+    const std::string id = store.createColorStyle("Color 5", "#0D99FF");
+    EXPECT_EQ(id.rfind("color-", 0), 0u);
+    EXPECT_EQ(store.state().document.colorStyles.at(id).name, "Color 5");
+    store.select({"rect", "line", "away"});
+    store.applyColorStyleToSelected(id);
+
+    ColorStylePatch red;
+    red.color = "#FF0000";
+    store.updateColorStyle(id, red);
+    EXPECT_EQ(store.at("rect").fill, "#FF0000");
+    EXPECT_EQ(store.at("line").stroke, "#FF0000");
+    EXPECT_EQ(store.at("away").fill, "#FF0000");
+    EXPECT_EQ(store.state().document.colorStyles.at(id).name, "Color 5");
+
+    store.deleteColorStyle(id);
+    EXPECT_FALSE(store.state().document.colorStyles.contains(id));
+    EXPECT_EQ(store.at("rect").fill, "#FF0000");
+    EXPECT_FALSE(store.at("rect").colorStyleId);
+    EXPECT_FALSE(store.at("away").colorStyleId);
+    EXPECT_EQ(store.steps(), 4u);
+
+    store.undo();
+    EXPECT_EQ(store.at("rect").colorStyleId, id);
+    store.undo();
+    EXPECT_EQ(store.at("rect").fill, "#0D99FF");
+}
+
+TEST_F(StyleLinking, TextStylesStartWithTheDefaultLookAndChangeTheirTexts) {
+    const std::string id = store.createTextStyle("Text 4");
+    const TextStyle& style = store.state().document.textStyles.at(id);
+    EXPECT_EQ(style,
+              (TextStyle{id, "Text 4", "Inter, sans-serif", 16, 400, 1.4, "left", "#000000"}));
+    EXPECT_EQ(store.state().document.textStyles.size(), 4u);
+
+    store.select({"text"});
+    store.applyTextStyleToSelected(id);
+    TextStylePatch big;
+    big.fontSize = 40;
+    store.updateTextStyle(id, big);
+    EXPECT_EQ(store.at("text").fontSize, 40);
+    EXPECT_DOUBLE_EQ(*store.at("text").width, 5 * 40 * 0.56);
+
+    store.deleteTextStyle(id);
+    EXPECT_FALSE(store.at("text").textStyleId);
+    EXPECT_EQ(store.at("text").fontSize, 40);
+}
+
+TEST_F(StyleLinking, ChangingAStyleThatIsNotThereStillRecordsAStep) {
+    ColorStylePatch name;
+    name.name = "Gone";
+    store.updateColorStyle("color-gone", name);
+    store.updateTextStyle("textstyle-gone", {});
+    store.deleteColorStyle("color-gone");
+    EXPECT_EQ(store.steps(), 3u);
+    EXPECT_EQ(store.at("rect").fill, "#0D99FF");
+}
+
 } // namespace
 } // namespace quorvia
