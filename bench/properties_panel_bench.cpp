@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The properties panel over the 100,000-node document (`gen_document.py --nodes 100000 --pages 1
 // --out /tmp/layers100k.quorvia`, or the file named by QUORVIA_BENCH_PROPERTIES_DOCUMENT), on the
-// interface thread, each timed up to the panel's repaint (the counter "paints" tells how many
-// widgets that repaint drew):
+// interface thread, each timed through the event loop's turn that lays out and repaints the panel
+// (the counter "paints" tells how many widgets it drew):
 //  - BM_PanelSelectAnotherNode: the selection switched between a rectangle and a text.
 //  - BM_PanelOpacitySliderStep: the node section's Opacity slider moved by one step over the
 //    selected rectangle: the write with its undo step, the file marked dirty, the panel's refresh.
 //  - BM_SliderStepWithCanvas: the same with a canvas open on the document, which answers the
-//    change with its repaint request (the frame it then draws is not counted).
+//    change with its repaint request (the frame it asks for is skipped, not drawn).
 //  - BM_StoreWriteAlone: the same opacity write through the store with no panel, for the store's
 //    own share.
 #include "bench/widget_bench_support.h"
@@ -96,13 +96,32 @@ benchmark::Counter paintsPerIteration(const PaintCounter& counter) {
     return benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 
-// What the event loop does before the panel's next frame: the layouts a shown or hidden section
-// invalidated are redone (a repaint alone would draw the sections where they were), then the
-// window is painted.
-void layOutAndRepaint(QWidget& panel) {
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    panel.repaint();
+// The event loop's turn after a change: the layouts a shown or hidden section invalidated, the
+// paint of what changed, and the updates widgets asked for while painting, in the order the loop
+// delivers them. The queue is left empty, as the loop leaves it.
+void deliverPostedEvents() {
+    QApplication::sendPostedEvents();
 }
+
+// Swallows the paint events of one widget, counting them: the canvas's frames, whose drawing is
+// not what is measured.
+class FrameSkipper : public QObject {
+public:
+    explicit FrameSkipper(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~FrameSkipper() override { widget_.removeEventFilter(this); }
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &widget_ || event->type() != QEvent::Paint)
+            return QObject::eventFilter(watched, event);
+        ++frames;
+        return true;
+    }
+
+private:
+    QWidget& widget_;
+};
 
 // Shows the widget and waits until its window can be painted: a repaint before that draws nothing.
 void showExposed(QWidget& widget) {
@@ -118,6 +137,7 @@ std::unique_ptr<ui::PropertiesPanel> shownPanel(Editor& editor) {
     auto panel = std::make_unique<ui::PropertiesPanel>(editor.context());
     panel->resize(240, 860);
     showExposed(*panel);
+    deliverPostedEvents();
     panel->repaint();
     return panel;
 }
@@ -131,7 +151,7 @@ QSlider* opacitySlider(benchmark::State& state, Editor& editor, ui::PropertiesPa
         return nullptr;
     }
     editor.document.setSelectedIds({rectangle});
-    layOutAndRepaint(panel);
+    deliverPostedEvents();
     ui::PropertySection* section = panel.section(QStringLiteral("nodeSection"));
     auto* control =
         section ? qobject_cast<ui::ValueSlider*>(section->control(QStringLiteral("Opacity")))
@@ -172,7 +192,7 @@ void BM_PanelSelectAnotherNode(benchmark::State& state) {
     PaintCounter counter;
     for (auto _ : state) {
         editor->document.setSelectedIds({*ids[++step % 2]});
-        layOutAndRepaint(*panel);
+        deliverPostedEvents();
     }
     state.counters["paints"] = paintsPerIteration(counter);
     // The text section shows exactly while the text is selected.
@@ -195,7 +215,7 @@ void BM_PanelOpacitySliderStep(benchmark::State& state) {
     PaintCounter counter;
     for (auto _ : state) {
         stepSlider(*slider, ++step);
-        layOutAndRepaint(*panel);
+        deliverPostedEvents();
     }
     state.counters["paints"] = paintsPerIteration(counter);
     checkWritten(state, *editor, id, *slider);
@@ -207,8 +227,7 @@ void BM_SliderStepWithCanvas(benchmark::State& state) {
     if (!editor)
         return;
     const std::string id = findTargets(editor->document).rectangle;
-    // The canvas has a window of its own: a repaint of the panel in a shared window would paint
-    // the canvas's whole frame as well, and only its reaction to the change is counted here.
+    // The canvas has a window of its own, so the panel's frames do not cover any of it.
     CanvasView canvas(editor->document, editor->file, editor->images);
     canvas.resize(1120, 860);
     showExposed(canvas);
@@ -217,20 +236,18 @@ void BM_SliderStepWithCanvas(benchmark::State& state) {
     QSlider* slider = opacitySlider(state, *editor, *panel, id);
     if (!slider)
         return;
-    // Draws the frame the selection asked for, so the loop starts with no paint pending.
-    QApplication::processEvents();
     int step = 0;
     PaintCounter counter;
+    FrameSkipper canvasFrames(canvas);
     for (auto _ : state) {
         stepSlider(*slider, ++step);
-        layOutAndRepaint(*panel);
+        deliverPostedEvents();
     }
     state.counters["paints"] = paintsPerIteration(counter);
+    state.counters["canvasFrames"] =
+        benchmark::Counter(canvasFrames.frames, benchmark::Counter::kAvgIterations);
     checkWritten(state, *editor, id, *slider);
-    // The request was made: the frame it asked for comes with the next turn of the event loop.
-    const int paintsBefore = counter.paints;
-    QApplication::processEvents();
-    if (counter.paints == paintsBefore)
+    if (canvasFrames.frames == 0)
         state.SkipWithError("the canvas asked for no frame");
 }
 BENCHMARK(BM_SliderStepWithCanvas)->Unit(benchmark::kMillisecond);
