@@ -77,10 +77,12 @@ Targets findTargets(const DocumentStore& store) {
     return found;
 }
 
-// Counts the paint events the application delivers, to show what a timed repaint covered.
+// Counts the paint events the application delivers (skipped ones too), to show what a timed turn
+// painted.
 class PaintCounter : public QObject {
 public:
     PaintCounter() { QApplication::instance()->installEventFilter(this); }
+    ~PaintCounter() override { QApplication::instance()->removeEventFilter(this); }
     int paints = 0;
 
 protected:
@@ -169,12 +171,14 @@ void stepSlider(QSlider& slider, int step) {
                                   : QAbstractSlider::SliderSingleStepAdd);
 }
 
-// Fails the benchmark when the slider's last step did not reach the node.
+// Fails the benchmark when one more step down does not reach the node. Down, because the drag
+// ends on either of its two values and the node may already hold the one the slider shows.
 void checkWritten(benchmark::State& state, const Editor& editor, const std::string& id,
-                  const QSlider& slider) {
+                  QSlider& slider) {
+    slider.triggerAction(QAbstractSlider::SliderSingleStepSub);
     const NodePtr* node = editor.document.state().document.nodes.find(id);
     if (!node || !*node || std::lround((*node)->opacity * 100) != slider.value())
-        state.SkipWithError("the slider's value did not reach the node");
+        state.SkipWithError("the slider's step did not reach the node");
 }
 
 void BM_PanelSelectAnotherNode(benchmark::State& state) {
@@ -202,15 +206,16 @@ void BM_PanelSelectAnotherNode(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelSelectAnotherNode)->Unit(benchmark::kMillisecond);
 
-void BM_PanelOpacitySliderStep(benchmark::State& state) {
-    auto editor = openEditor(state);
-    if (!editor)
-        return;
-    const std::string id = findTargets(editor->document).rectangle;
-    auto panel = shownPanel(*editor);
-    QSlider* slider = opacitySlider(state, *editor, *panel, id);
+// Steps the Opacity slider over the rectangle once per iteration, each step with the event loop's
+// turn after it. The canvas's frames, when one is open, are counted from the first step on.
+void dragOpacitySlider(benchmark::State& state, Editor& editor, ui::PropertiesPanel& panel,
+                       FrameSkipper* canvasFrames = nullptr) {
+    const std::string id = findTargets(editor.document).rectangle;
+    QSlider* slider = opacitySlider(state, editor, panel, id);
     if (!slider)
         return;
+    if (canvasFrames)
+        canvasFrames->frames = 0;
     int step = 0;
     PaintCounter counter;
     for (auto _ : state) {
@@ -218,7 +223,21 @@ void BM_PanelOpacitySliderStep(benchmark::State& state) {
         deliverPostedEvents();
     }
     state.counters["paints"] = paintsPerIteration(counter);
-    checkWritten(state, *editor, id, *slider);
+    checkWritten(state, editor, id, *slider);
+    if (!canvasFrames)
+        return;
+    state.counters["canvasFrames"] =
+        benchmark::Counter(canvasFrames->frames, benchmark::Counter::kAvgIterations);
+    if (canvasFrames->frames == 0)
+        state.SkipWithError("the canvas asked for no frame");
+}
+
+void BM_PanelOpacitySliderStep(benchmark::State& state) {
+    auto editor = openEditor(state);
+    if (!editor)
+        return;
+    auto panel = shownPanel(*editor);
+    dragOpacitySlider(state, *editor, *panel);
 }
 BENCHMARK(BM_PanelOpacitySliderStep)->Unit(benchmark::kMillisecond);
 
@@ -226,29 +245,14 @@ void BM_SliderStepWithCanvas(benchmark::State& state) {
     auto editor = openEditor(state);
     if (!editor)
         return;
-    const std::string id = findTargets(editor->document).rectangle;
     // The canvas has a window of its own, so the panel's frames do not cover any of it.
     CanvasView canvas(editor->document, editor->file, editor->images);
     canvas.resize(1120, 860);
     showExposed(canvas);
     canvas.repaint();
     auto panel = shownPanel(*editor);
-    QSlider* slider = opacitySlider(state, *editor, *panel, id);
-    if (!slider)
-        return;
-    int step = 0;
-    PaintCounter counter;
     FrameSkipper canvasFrames(canvas);
-    for (auto _ : state) {
-        stepSlider(*slider, ++step);
-        deliverPostedEvents();
-    }
-    state.counters["paints"] = paintsPerIteration(counter);
-    state.counters["canvasFrames"] =
-        benchmark::Counter(canvasFrames.frames, benchmark::Counter::kAvgIterations);
-    checkWritten(state, *editor, id, *slider);
-    if (canvasFrames.frames == 0)
-        state.SkipWithError("the canvas asked for no frame");
+    dragOpacitySlider(state, *editor, *panel, &canvasFrames);
 }
 BENCHMARK(BM_SliderStepWithCanvas)->Unit(benchmark::kMillisecond);
 
