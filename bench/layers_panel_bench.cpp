@@ -7,8 +7,7 @@
 //  - BM_LayersAfterEdit/{rename,move,visibility}: one node's edit through the store with the
 //    tab open; BM_StoreEditAlone the same edits with no panel, for the store's own share.
 //  - BM_LayersSearchKeystroke: one more character typed into the search field.
-#include "bench/bench_documents.h"
-#include "bench/widget_bench_support.h"
+#include "bench/panel_bench_support.h"
 #include "editor/document/file_store.h"
 #include "editor/render/image_cache.h"
 #include "editor/ui/layer_tree_view.h"
@@ -28,43 +27,10 @@
 namespace quorvia {
 namespace {
 
-// The stores and services a panel works with, the document loaded.
-struct Editor {
-    host::CommandChannel channel{QStringLiteral("main"), host::mainWindowGrants()};
-    DocumentStore document;
-    FileStore file;
-    ui::UiStore ui;
-    test::MemoryStorage storage;
-    ImageCache images;
-
-    ui::EditorContext context() { return {channel, document, file, ui, storage, images}; }
-};
-
-std::unique_ptr<Editor> openEditor(benchmark::State& state) {
-    bench::application();
-    auto editor = std::make_unique<Editor>();
-    if (!bench::loadDocumentFile(
-            editor->document,
-            bench::documentPath("QUORVIA_BENCH_LAYERS_DOCUMENT", "/tmp/layers100k.quorvia"))) {
-        state.SkipWithError("no document: run gen_document.py --nodes 100000 --pages 1");
-        return nullptr;
-    }
-    return editor;
-}
-
-// Shows the panel and waits until its window can be painted: a repaint before that draws nothing.
-void showExposed(QWidget& panel) {
-    panel.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(panel.windowHandle() && panel.windowHandle()->isExposed()) && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-std::unique_ptr<ui::LayersPanel> shownPanel(Editor& editor) {
+std::unique_ptr<ui::LayersPanel> shownPanel(bench::PanelEditor& editor) {
     auto panel = std::make_unique<ui::LayersPanel>(editor.context());
     panel->resize(240, 860);
-    showExposed(*panel);
+    bench::showExposed(*panel);
     panel->tree()->viewport()->repaint();
     return panel;
 }
@@ -77,7 +43,7 @@ std::string middleNode(ui::LayersPanel& panel) {
 }
 
 void BM_LayersFirstShow(benchmark::State& state) {
-    auto editor = openEditor(state);
+    auto editor = bench::openPanelEditor(state, "QUORVIA_BENCH_LAYERS_DOCUMENT");
     if (!editor)
         return;
     for (auto _ : state) {
@@ -90,7 +56,7 @@ void BM_LayersFirstShow(benchmark::State& state) {
         tabs->addWidget(new QWidget(tabs));
         auto* panel = new ui::LayersPanel(editor->context(), tabs);
         tabs->addWidget(panel);
-        showExposed(window);
+        bench::showExposed(window);
         state.ResumeTiming();
         tabs->setCurrentWidget(panel);
         panel->tree()->viewport()->repaint();
@@ -121,7 +87,7 @@ void edit(DocumentStore& document, const std::string& id, Edit kind, int step) {
 }
 
 void BM_LayersAfterEdit(benchmark::State& state, Edit kind) {
-    auto editor = openEditor(state);
+    auto editor = bench::openPanelEditor(state, "QUORVIA_BENCH_LAYERS_DOCUMENT");
     if (!editor)
         return;
     auto panel = shownPanel(*editor);
@@ -137,7 +103,7 @@ BENCHMARK_CAPTURE(BM_LayersAfterEdit, move, Edit::Move)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_LayersAfterEdit, visibility, Edit::Visibility)->Unit(benchmark::kMillisecond);
 
 void BM_StoreEditAlone(benchmark::State& state, Edit kind) {
-    auto editor = openEditor(state);
+    auto editor = bench::openPanelEditor(state, "QUORVIA_BENCH_LAYERS_DOCUMENT");
     if (!editor)
         return;
     std::string id;
@@ -154,7 +120,7 @@ BENCHMARK_CAPTURE(BM_StoreEditAlone, move, Edit::Move)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_StoreEditAlone, visibility, Edit::Visibility)->Unit(benchmark::kMillisecond);
 
 void BM_LayersSearchKeystroke(benchmark::State& state) {
-    auto editor = openEditor(state);
+    auto editor = bench::openPanelEditor(state, "QUORVIA_BENCH_LAYERS_DOCUMENT");
     if (!editor)
         return;
     auto panel = shownPanel(*editor);

@@ -10,7 +10,7 @@
 //    change with its repaint request (the frame it asks for is skipped, not drawn).
 //  - BM_StoreWriteAlone: the same opacity write through the store with no panel, for the store's
 //    own share.
-#include "bench/widget_bench_support.h"
+#include "bench/panel_bench_support.h"
 #include "editor/canvas/canvas_view.h"
 #include "editor/document/file_store.h"
 #include "editor/render/image_cache.h"
@@ -32,35 +32,11 @@
 namespace quorvia {
 namespace {
 
-// The stores and services a panel works with, the document loaded.
-struct Editor {
-    host::CommandChannel channel{QStringLiteral("main"), host::mainWindowGrants()};
-    DocumentStore document;
-    FileStore file;
-    ui::UiStore ui;
-    test::MemoryStorage storage;
-    ImageCache images;
-
-    ui::EditorContext context() { return {channel, document, file, ui, storage, images}; }
-};
-
 // The two nodes the selection switches between, from the active page.
 struct Targets {
     std::string rectangle;
     std::string text;
 };
-
-std::unique_ptr<Editor> openEditor(benchmark::State& state) {
-    bench::application();
-    auto editor = std::make_unique<Editor>();
-    if (!bench::loadDocumentFile(
-            editor->document,
-            bench::documentPath("QUORVIA_BENCH_PROPERTIES_DOCUMENT", "/tmp/layers100k.quorvia"))) {
-        state.SkipWithError("no document: run gen_document.py --nodes 100000 --pages 1");
-        return nullptr;
-    }
-    return editor;
-}
 
 // A rectangle and a text of the active page, from the middle of its paint order.
 Targets findTargets(const DocumentStore& store) {
@@ -125,20 +101,11 @@ private:
     QWidget& widget_;
 };
 
-// Shows the widget and waits until its window can be painted: a repaint before that draws nothing.
-void showExposed(QWidget& widget) {
-    widget.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // The panel at the right panel's size, on screen and painted once.
-std::unique_ptr<ui::PropertiesPanel> shownPanel(Editor& editor) {
+std::unique_ptr<ui::PropertiesPanel> shownPanel(bench::PanelEditor& editor) {
     auto panel = std::make_unique<ui::PropertiesPanel>(editor.context());
     panel->resize(240, 860);
-    showExposed(*panel);
+    bench::showExposed(*panel);
     deliverPostedEvents();
     panel->repaint();
     return panel;
@@ -146,8 +113,8 @@ std::unique_ptr<ui::PropertiesPanel> shownPanel(Editor& editor) {
 
 // Selects the rectangle and hands back the Opacity slider of the node section; null (with the
 // benchmark skipped) when the document or the panel lacks one.
-QSlider* opacitySlider(benchmark::State& state, Editor& editor, ui::PropertiesPanel& panel,
-                       const std::string& rectangle) {
+QSlider* opacitySlider(benchmark::State& state, bench::PanelEditor& editor,
+                       ui::PropertiesPanel& panel, const std::string& rectangle) {
     if (rectangle.empty()) {
         state.SkipWithError("the active page has no rectangle");
         return nullptr;
@@ -173,7 +140,7 @@ void stepSlider(QSlider& slider, int step) {
 
 // Fails the benchmark when one more step down does not reach the node. Down, because the drag
 // ends on either of its two values and the node may already hold the one the slider shows.
-void checkWritten(benchmark::State& state, const Editor& editor, const std::string& id,
+void checkWritten(benchmark::State& state, const bench::PanelEditor& editor, const std::string& id,
                   QSlider& slider) {
     slider.triggerAction(QAbstractSlider::SliderSingleStepSub);
     const NodePtr* node = editor.document.state().document.nodes.find(id);
@@ -182,7 +149,7 @@ void checkWritten(benchmark::State& state, const Editor& editor, const std::stri
 }
 
 void BM_PanelSelectAnotherNode(benchmark::State& state) {
-    auto editor = openEditor(state);
+    auto editor = bench::openPanelEditor(state, "QUORVIA_BENCH_PROPERTIES_DOCUMENT");
     if (!editor)
         return;
     const Targets targets = findTargets(editor->document);
@@ -208,8 +175,8 @@ BENCHMARK(BM_PanelSelectAnotherNode)->Unit(benchmark::kMillisecond);
 
 // Steps the Opacity slider over the rectangle once per iteration, each step with the event loop's
 // turn after it. The canvas's frames, when one is open, are counted from the first step on.
-void dragOpacitySlider(benchmark::State& state, Editor& editor, ui::PropertiesPanel& panel,
-                       FrameSkipper* canvasFrames = nullptr) {
+void dragOpacitySlider(benchmark::State& state, bench::PanelEditor& editor,
+                       ui::PropertiesPanel& panel, FrameSkipper* canvasFrames = nullptr) {
     const std::string id = findTargets(editor.document).rectangle;
     QSlider* slider = opacitySlider(state, editor, panel, id);
     if (!slider)
@@ -233,7 +200,7 @@ void dragOpacitySlider(benchmark::State& state, Editor& editor, ui::PropertiesPa
 }
 
 void BM_PanelOpacitySliderStep(benchmark::State& state) {
-    auto editor = openEditor(state);
+    auto editor = bench::openPanelEditor(state, "QUORVIA_BENCH_PROPERTIES_DOCUMENT");
     if (!editor)
         return;
     auto panel = shownPanel(*editor);
@@ -242,13 +209,13 @@ void BM_PanelOpacitySliderStep(benchmark::State& state) {
 BENCHMARK(BM_PanelOpacitySliderStep)->Unit(benchmark::kMillisecond);
 
 void BM_SliderStepWithCanvas(benchmark::State& state) {
-    auto editor = openEditor(state);
+    auto editor = bench::openPanelEditor(state, "QUORVIA_BENCH_PROPERTIES_DOCUMENT");
     if (!editor)
         return;
     // The canvas has a window of its own, so the panel's frames do not cover any of it.
     CanvasView canvas(editor->document, editor->file, editor->images);
     canvas.resize(1120, 860);
-    showExposed(canvas);
+    bench::showExposed(canvas);
     canvas.repaint();
     auto panel = shownPanel(*editor);
     FrameSkipper canvasFrames(canvas);
@@ -257,7 +224,7 @@ void BM_SliderStepWithCanvas(benchmark::State& state) {
 BENCHMARK(BM_SliderStepWithCanvas)->Unit(benchmark::kMillisecond);
 
 void BM_StoreWriteAlone(benchmark::State& state) {
-    auto editor = openEditor(state);
+    auto editor = bench::openPanelEditor(state, "QUORVIA_BENCH_PROPERTIES_DOCUMENT");
     if (!editor)
         return;
     const std::string id = findTargets(editor->document).rectangle;
