@@ -32,16 +32,6 @@ bool allFinite(std::initializer_list<double> values) {
     return true;
 }
 
-// New nodes go into the first selected frame (groups do not take them), else onto the page.
-std::string parentForNewNode(const DocumentState& state, const Node& page) {
-    for (const std::string& id : state.selectedIds) {
-        const NodePtr* node = state.document.nodes.find(id);
-        if (node && *node && (*node)->type == NodeType::Frame)
-            return id;
-    }
-    return page.id;
-}
-
 Node newNode(std::string id, NodeType type, std::string name, const std::string& parentId,
              const OrderedMap<NodePtr>& nodes) {
     Node node;
@@ -87,6 +77,15 @@ std::string_view nameWordOf(ShapeKind kind) {
 }
 
 } // namespace
+
+std::string parentForNewNode(const DocumentState& state, const Node& page) {
+    for (const std::string& id : state.selectedIds) {
+        const NodePtr* node = state.document.nodes.find(id);
+        if (node && *node && (*node)->type == NodeType::Frame)
+            return id;
+    }
+    return page.id;
+}
 
 std::optional<std::string> DocumentStore::createShape(ShapeKind kind, const ShapeRect& rect) {
     const NodePtr page = getRootPage();

@@ -167,6 +167,21 @@ public:
     // Links the selected texts to the text style; other selected nodes are left alone.
     void applyTextStyleToSelected(std::string_view styleId);
 
+    // Components (component_operations.cpp).
+    // Turns the first selected node, a frame or group, into the source of a new component
+    // captured from it, and selects it alone; one undo step. None for any other selection.
+    std::optional<std::string> createComponentFromSelection();
+    // An instance of the component with its top-left corner at `position`, in the first
+    // selected frame else on the page, selected alone; one undo step. None for a component
+    // that is not there or a document without a page.
+    std::optional<std::string> createInstance(std::string_view componentId, Point position);
+    // Replaces the instance by copies of its component's nodes, its overrides laid on, moved to
+    // where the instance shows them, with fresh ids; the root copy is selected. One undo step;
+    // nothing for a node that is no instance or whose component is gone.
+    void detachInstance(std::string_view instanceId);
+    // Clears the instance's overrides; always one undo step.
+    void resetInstanceOverrides(std::string_view instanceId);
+
     // Creation (create_operations.cpp). The caller records history and selects the result.
     struct ShapeRect {
         double x = 0, y = 0, width = 0, height = 0;
@@ -205,6 +220,8 @@ public:
 HistorySnapshot makeHistorySnapshot(const DocumentState& state);
 // What recordHistory does, for operations that record a step inside their own single action.
 void pushHistory(DocumentState& state);
+// Where new nodes go: the first selected frame (groups do not take them), else the page.
+std::string parentForNewNode(const DocumentState& state, const Node& page);
 // What updateNode does, for operations that update nodes inside their own single action.
 void updateNodeIn(DocumentState& state, std::string_view id, const NodePatch& changes);
 
