@@ -2,10 +2,14 @@
 // The sections of nodes that stand for something else: an image's source, an instance's
 // component.
 #include "base/number_format.h"
+#include "editor/document/document_store.h"
+#include "editor/ui/property_controls.h"
 #include "editor/ui/property_section.h"
 #include "editor/ui/property_sections.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace quorvia::ui {
 namespace {
@@ -45,6 +49,23 @@ public:
         addHeading(tr("Component"));
         source_->setObjectName(QStringLiteral("componentSource"));
         addRow(tr("Source"), source_);
+        auto* detach = makeTextButton(tr("Detach"), nullptr);
+        auto* reset = makeTextButton(tr("Reset overrides"), nullptr);
+        connect(detach, &QPushButton::clicked, this, [this] {
+            writer_.run([this](DocumentStore& d) { d.detachInstance(writer_.focusedId()); });
+        });
+        connect(reset, &QPushButton::clicked, this, [this] {
+            writer_.run(
+                [this](DocumentStore& d) { d.resetInstanceOverrides(writer_.focusedId()); });
+        });
+        auto* buttons = new QWidget(this);
+        buttons->setObjectName(QStringLiteral("componentButtons"));
+        auto* layout = new QHBoxLayout(buttons);
+        layout->setContentsMargins(12, 6, 12, 6);
+        layout->setSpacing(6);
+        layout->addWidget(detach, 1);
+        layout->addWidget(reset, 1);
+        addWidget(buttons);
     }
 
     bool refresh(const PropertyInputs& inputs) override {

@@ -93,6 +93,26 @@ void edit(CommandDispatcher& dispatcher, const CommandCall&) {
     context.file.markDirty();
 }
 
+void createComponent(CommandDispatcher& dispatcher, const CommandCall&) {
+    const EditorContext context = dispatcher.context();
+    if (context.document.createComponentFromSelection())
+        context.file.markDirty();
+    else
+        context.ui.showToast("Select a frame or group to create a component", ToastVariant::Error);
+}
+
+// Detaches the primary selection when it is an instance.
+void detachSelectedInstance(CommandDispatcher& dispatcher, const CommandCall&) {
+    const EditorContext context = dispatcher.context();
+    const NodePtr node = context.document.getSelectedNode();
+    if (!node || node->type != NodeType::Instance) {
+        context.ui.showToast("Select a component instance to detach", ToastVariant::Error);
+        return;
+    }
+    context.document.detachInstance(node->id);
+    context.file.markDirty();
+}
+
 // Only the zoom changes, about the canvas's top-left corner; the camera is not the document.
 template <ZoomAction Action> void zoom(CommandDispatcher& dispatcher, const CommandCall&) {
     const EditorContext context = dispatcher.context();
@@ -213,6 +233,14 @@ std::vector<CommandInfo> buildCatalogue() {
          .keys = pressing({cmd(Qt::Key_G, Held::Yes)}),
          // Also dirty when none of the selected nodes was a group.
          .run = edit<hasSelection, &DocumentStore::ungroupSelected>},
+        {.id = C::CreateComponent,
+         .action = "create-component",
+         .label = "Create Component",
+         .run = createComponent},
+        {.id = C::DetachInstance,
+         .action = "detach-instance",
+         .label = "Detach Instance",
+         .run = detachSelectedInstance},
         {.id = C::ZoomIn,
          .action = "zoom-in",
          .label = "Zoom in",

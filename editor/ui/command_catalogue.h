@@ -33,6 +33,8 @@ enum class CommandId : std::uint8_t {
     Paste,
     Group,
     Ungroup,
+    CreateComponent,
+    DetachInstance,
     ZoomIn,
     ZoomOut,
     ZoomReset,

@@ -56,20 +56,35 @@ std::vector<ContextMenuItem> layerContextMenuItems(CommandDispatcher& commands,
         command(CommandId::Copy, !rowSelected),
         command(CommandId::Paste, false),
         command(CommandId::Duplicate, !rowSelected),
-        edit(QStringLiteral("Bring Forward"),
-             [](DocumentStore& d, const std::string& id) {
-                 d.moveLayerOrder(id, Direction::Forward);
-             }),
-        edit(QStringLiteral("Send Backward"),
-             [](DocumentStore& d, const std::string& id) {
-                 d.moveLayerOrder(id, Direction::Backward);
-             }),
-        edit(node->visible ? QStringLiteral("Hide") : QStringLiteral("Show"),
-             [](DocumentStore& d, const std::string& id) { d.toggleVisibility(id); }),
-        edit(node->locked ? QStringLiteral("Unlock") : QStringLiteral("Lock"),
-             [](DocumentStore& d, const std::string& id) { d.toggleLock(id); }),
-        command(CommandId::Delete, false),
     };
+    if (node->type == NodeType::Frame || node->type == NodeType::Group)
+        items.push_back(
+            edit(QStringLiteral("Create Component"),
+                 [](DocumentStore& d, const std::string&) { d.createComponentFromSelection(); }));
+    if (node->type == NodeType::Instance) {
+        items.push_back(
+            edit(QStringLiteral("Detach Instance"),
+                 [](DocumentStore& d, const std::string& id) { d.detachInstance(id); }));
+        items.push_back(
+            edit(QStringLiteral("Reset Overrides"),
+                 [](DocumentStore& d, const std::string& id) { d.resetInstanceOverrides(id); }));
+    }
+    items.insert(items.end(),
+                 {
+                     edit(QStringLiteral("Bring Forward"),
+                          [](DocumentStore& d, const std::string& id) {
+                              d.moveLayerOrder(id, Direction::Forward);
+                          }),
+                     edit(QStringLiteral("Send Backward"),
+                          [](DocumentStore& d, const std::string& id) {
+                              d.moveLayerOrder(id, Direction::Backward);
+                          }),
+                     edit(node->visible ? QStringLiteral("Hide") : QStringLiteral("Show"),
+                          [](DocumentStore& d, const std::string& id) { d.toggleVisibility(id); }),
+                     edit(node->locked ? QStringLiteral("Unlock") : QStringLiteral("Lock"),
+                          [](DocumentStore& d, const std::string& id) { d.toggleLock(id); }),
+                     command(CommandId::Delete, false),
+                 });
     // "Delete" beside "Delete" would say nothing.
     items.back().shortcut.clear();
     return items;

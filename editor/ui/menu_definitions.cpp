@@ -69,7 +69,8 @@ std::vector<MenuDefinition> menuDefinitions(EditorContext context) {
         {QStringLiteral("Edit"),
          commandRows(context, {C::Undo, C::Redo, C::Duplicate, C::Copy, C::Paste})},
         {QStringLiteral("View"), commandRows(context, {C::ZoomSelection, C::ZoomFit})},
-        {QStringLiteral("Object"), commandRows(context, {C::Group, C::Ungroup})},
+        {QStringLiteral("Object"),
+         commandRows(context, {C::Group, C::Ungroup, C::CreateComponent, C::DetachInstance})},
         {QStringLiteral("Help"), commandRows(context, {C::Shortcuts})},
     };
 }

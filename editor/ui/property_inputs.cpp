@@ -49,11 +49,13 @@ PropertyInputs derivePropertyInputs(const DocumentState& state) {
         }
     }
     if (focused) {
+        // An instance is drawn in its merged root's colours: its own colour fields are only
+        // echoes of the overrides, and stay behind when the overrides are reset.
         const auto source = [&](auto field) -> NodePtr {
-            if (((*focused).*field).has_value())
-                return focused;
             if (inputs.mergedRoot && ((*inputs.mergedRoot).*field).has_value())
                 return inputs.mergedRoot;
+            if (((*focused).*field).has_value())
+                return focused;
             return nullptr;
         };
         inputs.fillSource = source(&Node::fill);

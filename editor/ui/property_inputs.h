@@ -30,8 +30,8 @@ struct PropertyInputs {
     std::optional<std::string> componentName;
     NodePtr mergedRoot;
 
-    // Where the Fill and Stroke sections read from: the focused node when it has the field,
-    // else the merged root when that has it.
+    // Where the Fill and Stroke sections read from: the merged root when it has the field,
+    // else the focused node when that has it.
     NodePtr fillSource;
     NodePtr strokeSource;
 };

@@ -106,5 +106,41 @@ TEST_F(LayerMenu, PagesAndMissingNodesHaveNoMenu) {
     EXPECT_TRUE(layerContextMenuItems(*screen()->commands(), "no-such-node").empty());
 }
 
+TEST_F(LayerMenu, FramesAndInstancesOfferTheirComponentRows) {
+    const std::string frame = addShape(ShapeKind::Frame, 100, 100, 200, 100);
+    ContextMenu* frameMenu = openFor(frame);
+    EXPECT_EQ(column(frameMenu, &PopupRow::label),
+              (QStringList{"Copy", "Paste", "Duplicate", "Create Component", "Bring Forward",
+                           "Send Backward", "Hide", "Lock", "Delete"}));
+    clickRow(frameMenu->menu(), "Create Component");
+    ASSERT_EQ(doc().state().document.components.size(), 1u);
+    EXPECT_TRUE(file().state().dirty);
+    const std::string componentId = doc().state().document.components.begin()->first;
+
+    doc().clearSelection();
+    const std::string instance = doc().createInstance(componentId, {500, 300}).value();
+    NodePatch red;
+    red.fill.set("#FF0000");
+    doc().updateNode(instance, red);
+    ContextMenu* instanceMenu = openFor(instance);
+    EXPECT_EQ(column(instanceMenu, &PopupRow::label).mid(3, 2),
+              (QStringList{"Detach Instance", "Reset Overrides"}));
+    clickRow(instanceMenu->menu(), "Reset Overrides");
+    EXPECT_TRUE(node(instance).overrides->empty());
+
+    clickRow(openFor(instance)->menu(), "Detach Instance");
+    EXPECT_FALSE(doc().state().document.nodes.contains(instance));
+    const NodePtr copy = doc().getSelectedNode();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->type, NodeType::Frame);
+    EXPECT_EQ(copy->x, 500);
+
+    // A rectangle offers neither.
+    ContextMenu* rectangleMenu = openFor(addRectangle(10, 10));
+    EXPECT_FALSE(column(rectangleMenu, &PopupRow::label).contains("Create Component"));
+    EXPECT_FALSE(column(rectangleMenu, &PopupRow::label).contains("Detach Instance"));
+    rectangleMenu->closeMenu();
+}
+
 } // namespace
 } // namespace quorvia::ui::test

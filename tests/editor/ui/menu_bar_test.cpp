@@ -38,7 +38,9 @@ TEST_F(Menus, TitlesComeInOrderAndEachMenuListsItsRows) {
         {"File", {"New", "Open…", "Save", "Save As…"}, {"⌘N", "⌘O", "⌘S", "⇧⌘S"}},
         {"Edit", {"Undo", "Redo", "Duplicate", "Copy", "Paste"}, {"⌘Z", "⇧⌘Z", "⌘D", "⌘C", "⌘V"}},
         {"View", {"Zoom to Selection", "Zoom to Fit"}, {"⇧1", "⇧0"}},
-        {"Object", {"Group", "Ungroup"}, {"⌘G", "⇧⌘G"}},
+        {"Object",
+         {"Group", "Ungroup", "Create Component", "Detach Instance"},
+         {"⌘G", "⇧⌘G", "", ""}},
         {"Help", {"Keyboard Shortcuts…"}, {"⌘?"}},
     };
     for (int i = 0; i < 5; ++i) {
@@ -219,6 +221,38 @@ TEST_F(Menus, GroupAndUngroupMarkDirtyOnlyWhenEnoughIsSelected) {
     EXPECT_EQ(node(group).type, NodeType::Group);
     clickRow(openMenu(ObjectMenu), "Ungroup");
     EXPECT_FALSE(doc().state().document.nodes.contains(group));
+}
+
+TEST_F(Menus, ComponentRowsSayWhenTheSelectionDoesNotFit) {
+    const std::string rectangle = addRectangle(0, 0);
+    const std::string frame = addShape(ShapeKind::Frame, 100, 0, 200, 100);
+    const auto toast = [&] { return ui().state().toast.value_or(Toast{}); };
+
+    doc().setSelectedIds({rectangle});
+    clickRow(openMenu(ObjectMenu), "Create Component");
+    EXPECT_EQ(toast().text, "Select a frame or group to create a component");
+    EXPECT_EQ(toast().variant, ToastVariant::Error);
+    EXPECT_TRUE(doc().state().document.components.empty());
+    EXPECT_FALSE(file().state().dirty);
+
+    doc().setSelectedIds({frame});
+    clickRow(openMenu(ObjectMenu), "Create Component");
+    ASSERT_EQ(doc().state().document.components.size(), 1u);
+    EXPECT_TRUE(file().state().dirty);
+    const std::string componentId = doc().state().document.components.begin()->first;
+    const std::string instance = doc().createInstance(componentId, {400, 400}).value();
+
+    // The instance selected second does not count: the first selected node decides.
+    ui().clearToast();
+    doc().setSelectedIds({rectangle, instance});
+    clickRow(openMenu(ObjectMenu), "Detach Instance");
+    EXPECT_EQ(toast().text, "Select a component instance to detach");
+    EXPECT_TRUE(doc().state().document.nodes.contains(instance));
+
+    doc().setSelectedIds({instance, rectangle});
+    clickRow(openMenu(ObjectMenu), "Detach Instance");
+    EXPECT_FALSE(doc().state().document.nodes.contains(instance));
+    EXPECT_EQ(doc().getSelectedNode()->type, NodeType::Frame);
 }
 
 TEST_F(Menus, FileMenuListsRecentFilesUnderAHeading) {

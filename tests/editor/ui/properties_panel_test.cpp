@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
 #include <cmath>
@@ -489,6 +490,33 @@ TEST_F(PropertiesPanelTest, InstanceTakesItsFillFromTheComponentOnlyWhileItExist
     EXPECT_FALSE(shown("componentSection"));
     EXPECT_FALSE(shown("fillSection"));
     EXPECT_FALSE(shown("strokeSection"));
+}
+
+TEST_F(PropertiesPanelTest, ComponentButtonsResetOverridesAndDetach) {
+    load({instanceOf("instance", "card")}, {"instance"}, cardComponent());
+    const auto button = [&](const char* label) {
+        for (auto* found : section("componentSection")->findChildren<QPushButton*>())
+            if (found->text() == QString::fromUtf8(label))
+                return found;
+        ADD_FAILURE() << "no button " << label;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    pasteOver(inner<ColorTextField>("fillSection", "Color"), "#ABCDEF");
+    ASSERT_TRUE(node("instance").overrides && !node("instance").overrides->empty());
+    EXPECT_EQ(inner<ColorTextField>("fillSection", "Color")->text(), "#ABCDEF");
+
+    const std::size_t before = steps();
+    QTest::mouseClick(button("Reset overrides"), Qt::LeftButton);
+    EXPECT_TRUE(node("instance").overrides->empty());
+    EXPECT_EQ(inner<ColorTextField>("fillSection", "Color")->text(), "#112233");
+    EXPECT_EQ(steps(), before + 1);
+
+    QTest::mouseClick(button("Detach"), Qt::LeftButton);
+    EXPECT_FALSE(doc().state().document.nodes.contains("instance"));
+    ASSERT_NE(doc().getSelectedNode(), nullptr);
+    EXPECT_EQ(doc().getSelectedNode()->type, NodeType::Rectangle);
+    EXPECT_TRUE(dirty());
+    EXPECT_FALSE(shown("componentSection"));
 }
 
 class TextContentTest : public PropertiesPanelTest {
