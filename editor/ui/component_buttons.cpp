@@ -37,6 +37,7 @@ ComponentButton::ComponentButton(EditorContext context, std::string id,
     size_->setObjectName(QStringLiteral("componentSizeBox"));
     size_->setFixedSize(BoxSide, BoxSide);
     size_->setAlignment(Qt::AlignCenter);
+    size_->setWordWrap(true);
     size_->setFont(theme::uiFont(9));
     name_->setObjectName(QStringLiteral("componentName"));
     for (QLabel* label : {size_, name_})
@@ -58,7 +59,9 @@ void ComponentButton::present(const Component& component) {
     const QString name = QString::fromStdString(component.name);
     name_->setText(name);
     setButtonLabel(this, name);
-    size_->setText(componentSizeText(component.width, component.height));
+    // Wide sizes do not fit the box on one line: they may break after the "×".
+    size_->setText(componentSizeText(component.width, component.height)
+                       .replace(QStringLiteral("×"), QStringLiteral("×\u200B")));
 }
 
 void ComponentButton::place() {

@@ -282,7 +282,8 @@ TEST_F(AssetsPanelTest, PlacingAComponentTwiceGivesTwoInstancesAtTheCanvasMiddle
     ComponentButton* button = panel()->componentButtons().front();
     const Component& component = document().components.begin()->second;
     EXPECT_EQ(button->nameLabel()->text(), QString::fromStdString(component.name));
-    EXPECT_EQ(button->sizeBox()->text(), componentSizeText(component.width, component.height));
+    EXPECT_EQ(button->sizeBox()->text().remove(QChar(0x200B)),
+              componentSizeText(component.width, component.height));
     doc().setSelectedIds({});
     startClean();
 
