@@ -127,8 +127,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void place();
@@ -138,7 +136,6 @@ private:
     const ViewportCentre& centre_;
     QLabel* size_;
     QLabel* name_;
-    bool hovered_ = false;
 };
 
 // The text of a component's size box: rounded width, "×", rounded height.

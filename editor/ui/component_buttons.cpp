@@ -33,6 +33,7 @@ ComponentButton::ComponentButton(EditorContext context, std::string id,
     setObjectName(QStringLiteral("componentButton"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover); // repaints on entering and leaving, for the hover background
     setFixedHeight(ButtonHeight);
     size_->setObjectName(QStringLiteral("componentSizeBox"));
     size_->setFixedSize(BoxSide, BoxSide);
@@ -71,25 +72,13 @@ void ComponentButton::place() {
 }
 
 void ComponentButton::paintEvent(QPaintEvent*) {
-    if (!hovered_ && !isDown())
+    if (!underMouse() && !isDown())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(isDown() ? theme::Pressed : theme::Hover);
     painter.drawRoundedRect(QRectF(rect()).adjusted(4, 0, -4, 0), 4, 4);
-}
-
-void ComponentButton::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ComponentButton::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace quorvia::ui
