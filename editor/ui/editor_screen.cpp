@@ -2,6 +2,7 @@
 #include "editor/ui/editor_screen.h"
 
 #include "editor/canvas/canvas_view.h"
+#include "editor/ui/assets_panel.h"
 #include "editor/ui/command_dispatcher.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/error_boundary.h"
@@ -47,6 +48,11 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
 
     leftPanel_->layersPanel()->setContextMenuItems(
         [this](const std::string& nodeId) { return layerContextMenuItems(*commands_, nodeId); });
+    leftPanel_->assetsPanel()->setViewportCentre([this]() -> std::optional<Point> {
+        if (canvas_->width() <= 0 || canvas_->height() <= 0)
+            return std::nullopt;
+        return canvas_->viewportCentreWorld();
+    });
 
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ui/side_panels.h"
 
+#include "editor/ui/assets_panel.h"
 #include "editor/ui/layers_panel.h"
 #include "editor/ui/pages_panel.h"
 #include "editor/ui/properties_panel.h"
@@ -86,7 +87,9 @@ LeftPanel::LeftPanel(EditorContext context, QWidget* parent)
     tabLayout->addStretch();
     layers_ = new LayersPanel(context_, page(0));
     pagesPanel_ = new PagesPanel(context_, page(1));
-    for (auto [index, content] : {std::pair<int, QWidget*>{0, layers_}, {1, pagesPanel_}}) {
+    assets_ = new AssetsPanel(context_, page(2));
+    for (auto [index, content] :
+         {std::pair<int, QWidget*>{0, layers_}, {1, pagesPanel_}, {2, assets_}}) {
         auto* fill = new QVBoxLayout(page(index));
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(content);

@@ -10,6 +10,7 @@ class QStackedWidget;
 
 namespace quorvia::ui {
 
+class AssetsPanel;
 class LayersPanel;
 class PagesPanel;
 class PropertiesPanel;
@@ -42,6 +43,7 @@ public:
     QStackedWidget* pages() const { return pages_; }
     LayersPanel* layersPanel() const { return layers_; }
     PagesPanel* pagesPanel() const { return pagesPanel_; }
+    AssetsPanel* assetsPanel() const { return assets_; }
 
 private:
     void refresh();
@@ -51,6 +53,7 @@ private:
     QStackedWidget* pages_;
     LayersPanel* layers_ = nullptr;
     PagesPanel* pagesPanel_ = nullptr;
+    AssetsPanel* assets_ = nullptr;
 };
 
 // The right panel: the "Design" header over the properties of the selection.
