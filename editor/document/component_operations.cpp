@@ -41,6 +41,36 @@ private:
     std::unordered_map<std::string, double> next_;
 };
 
+// Whether the node is the component's source or lies inside it; walks up at most once per
+// node, so a parent cycle read from a file ends.
+bool insideSource(const OrderedMap<NodePtr>& nodes, std::string_view nodeId,
+                  std::string_view componentId) {
+    std::unordered_set<std::string> seen;
+    std::optional<std::string> next{std::string(nodeId)};
+    while (next && seen.insert(*next).second) {
+        const NodePtr node = nodes.get(*next);
+        if (!node)
+            return false;
+        if (node->componentId == componentId && node->type != NodeType::Instance)
+            return true;
+        next = node->parentId;
+    }
+    return false;
+}
+
+// The first selected frame, else the page, as for any new node; but never the component's own
+// source or a frame inside it, where the instance would become part of what it shows.
+std::string parentForInstance(const DocumentState& state, const Node& page,
+                              std::string_view componentId) {
+    for (const std::string& id : state.selectedIds) {
+        const NodePtr node = state.document.nodes.get(id);
+        if (node && node->type == NodeType::Frame &&
+            !insideSource(state.document.nodes, id, componentId))
+            return id;
+    }
+    return page.id;
+}
+
 } // namespace
 
 std::optional<std::string> DocumentStore::createComponentFromSelection() {
@@ -81,7 +111,7 @@ std::optional<std::string> DocumentStore::createInstance(std::string_view compon
 
     std::string id = makeId("instance");
     apply([&](DocumentState& s) {
-        const std::string parentId = parentForNewNode(s, *page);
+        const std::string parentId = parentForInstance(s, *page, componentId);
         pushHistory(s);
         const OrderedMap<NodePtr>& nodes = s.document.nodes;
         Node instance;
@@ -141,6 +171,9 @@ void DocumentStore::detachInstance(std::string_view instanceId) {
             const NodePatch* override = findOverride(overrides, id);
             Node copy = override ? applyPatch(*node, *override) : *node;
             copy.id = newIds.at(id);
+            // The copies are plain nodes: the root copy would otherwise claim to be a source.
+            if (copy.componentId == component->id && copy.type != NodeType::Instance)
+                copy.componentId.reset();
             if (id == component->rootNodeId) {
                 copy.parentId = instance->parentId;
                 rootCopy = copy.id;

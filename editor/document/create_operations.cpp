@@ -76,8 +76,7 @@ std::string_view nameWordOf(ShapeKind kind) {
     }
 }
 
-} // namespace
-
+// New nodes go into the first selected frame (groups do not take them), else onto the page.
 std::string parentForNewNode(const DocumentState& state, const Node& page) {
     for (const std::string& id : state.selectedIds) {
         const NodePtr* node = state.document.nodes.find(id);
@@ -86,6 +85,8 @@ std::string parentForNewNode(const DocumentState& state, const Node& page) {
     }
     return page.id;
 }
+
+} // namespace
 
 std::optional<std::string> DocumentStore::createShape(ShapeKind kind, const ShapeRect& rect) {
     const NodePtr page = getRootPage();

@@ -220,8 +220,6 @@ public:
 HistorySnapshot makeHistorySnapshot(const DocumentState& state);
 // What recordHistory does, for operations that record a step inside their own single action.
 void pushHistory(DocumentState& state);
-// Where new nodes go: the first selected frame (groups do not take them), else the page.
-std::string parentForNewNode(const DocumentState& state, const Node& page);
 // What updateNode does, for operations that update nodes inside their own single action.
 void updateNodeIn(DocumentState& state, std::string_view id, const NodePatch& changes);
 

@@ -50,7 +50,6 @@ struct ComponentOperations : testing::Test {
         store.put(test::makeNode("cluster", NodeType::Group, "page-1", {0, 600, 10, 10}, 2));
     }
 
-    // The selection is cleared afterwards, so that instances go on the page, not into the source.
     std::string makeCardComponent() {
         store.select({"card"});
         std::string id = store.createComponentFromSelection().value();
@@ -311,6 +310,39 @@ TEST_F(ComponentOperations, DetachingCopiesTheComponentToTheInstancePlace) {
     store.undo();
     EXPECT_TRUE(store.has(instance));
     EXPECT_EQ(store.count(), nodes);
+}
+
+TEST_F(ComponentOperations, AnInstanceNeverGoesIntoItsOwnSource) {
+    store.select({"card"});
+    const std::string id = store.createComponentFromSelection().value();
+    Node inner = test::makeNode("inner", NodeType::Frame, "card", {120, 120, 20, 20}, 2);
+    store.put(inner);
+    // The source, a frame inside it, then another frame: the other frame takes the instance.
+    store.select({"card", "inner", "holder"});
+    EXPECT_EQ(store.at(store.createInstance(id, {0, 0}).value()).parentId, "holder");
+    store.select({"card", "inner"});
+    const std::string onPage = store.createInstance(id, {0, 0}).value();
+    EXPECT_EQ(store.at(onPage).parentId, "page-1");
+    // An edit inside the source captures no instance of itself.
+    store.updateNode("rect", fillPatch("#00FF00"));
+    for (const auto& [nodeId, node] : component(id).nodes)
+        EXPECT_NE(node->type, NodeType::Instance) << nodeId;
+}
+
+TEST_F(ComponentOperations, DetachedCopiesAreNoSourceOfTheComponent) {
+    const std::string id = makeCardComponent();
+    const std::string instance = store.createInstance(id, {500, 300}).value();
+    store.detachInstance(instance);
+    const std::string rootCopy = store.state().selectedIds.at(0);
+    EXPECT_FALSE(store.at(rootCopy).componentId);
+    // With the source gone, editing the copy leaves the component as it was.
+    store.select({"card"});
+    store.deleteSelected();
+    const Component before = component(id);
+    NodePatch rename;
+    rename.name.set("Copy");
+    store.updateNode(rootCopy, rename);
+    EXPECT_EQ(component(id), before);
 }
 
 TEST_F(ComponentOperations, DeletingTheSourceKeepsTheComponentAndItsInstancesDrawing) {
