@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the benchmarks of the editor's panels share: the stores and services a panel works with,
-// over a document read as Open reads it, and a way to put a widget on the offscreen screen.
+// over a document read as Open reads it.
 #pragma once
 
 #include "bench/widget_bench_support.h"
@@ -11,10 +11,6 @@
 #include "host/channel/command_channel.h"
 #include "tests/support/memory_storage.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QWidget>
-#include <QWindow>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -42,16 +38,6 @@ inline std::unique_ptr<PanelEditor> openPanelEditor(benchmark::State& state, con
         return nullptr;
     }
     return editor;
-}
-
-// Shows the widget and waits until its window can be painted: a repaint before that draws
-// nothing.
-inline void showExposed(QWidget& widget) {
-    widget.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 } // namespace quorvia::bench

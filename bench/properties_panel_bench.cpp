@@ -81,26 +81,6 @@ void deliverPostedEvents() {
     QApplication::sendPostedEvents();
 }
 
-// Swallows the paint events of one widget, counting them: the canvas's frames, whose drawing is
-// not what is measured.
-class FrameSkipper : public QObject {
-public:
-    explicit FrameSkipper(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
-    ~FrameSkipper() override { widget_.removeEventFilter(this); }
-    int frames = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &widget_ || event->type() != QEvent::Paint)
-            return QObject::eventFilter(watched, event);
-        ++frames;
-        return true;
-    }
-
-private:
-    QWidget& widget_;
-};
-
 // The panel at the right panel's size, on screen and painted once.
 std::unique_ptr<ui::PropertiesPanel> shownPanel(bench::PanelEditor& editor) {
     auto panel = std::make_unique<ui::PropertiesPanel>(editor.context());
@@ -176,7 +156,7 @@ BENCHMARK(BM_PanelSelectAnotherNode)->Unit(benchmark::kMillisecond);
 // Steps the Opacity slider over the rectangle once per iteration, each step with the event loop's
 // turn after it. The canvas's frames, when one is open, are counted from the first step on.
 void dragOpacitySlider(benchmark::State& state, bench::PanelEditor& editor,
-                       ui::PropertiesPanel& panel, FrameSkipper* canvasFrames = nullptr) {
+                       ui::PropertiesPanel& panel, bench::FrameSkipper* canvasFrames = nullptr) {
     const std::string id = findTargets(editor.document).rectangle;
     QSlider* slider = opacitySlider(state, editor, panel, id);
     if (!slider)
@@ -218,7 +198,7 @@ void BM_SliderStepWithCanvas(benchmark::State& state) {
     bench::showExposed(canvas);
     canvas.repaint();
     auto panel = shownPanel(*editor);
-    FrameSkipper canvasFrames(canvas);
+    bench::FrameSkipper canvasFrames(canvas);
     dragOpacitySlider(state, *editor, *panel, &canvasFrames);
 }
 BENCHMARK(BM_SliderStepWithCanvas)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the benchmarks of the real canvas widget share: an offscreen application and the
-// 10,000-node document (`gen_document.py --nodes 10000 --out /tmp/g10k.quorvia`, or the file
-// named by QUORVIA_BENCH_CANVAS_DOCUMENT) loaded into a store as Open does.
+// What the benchmarks of the real canvas widget share: an offscreen application, a way to put a
+// widget on screen and to skip its frames, and the 10,000-node document (`gen_document.py --nodes
+// 10000 --out /tmp/g10k.quorvia`, or the file named by QUORVIA_BENCH_CANVAS_DOCUMENT) loaded into
+// a store as Open does.
 #pragma once
 
 #include "bench/bench_documents.h"
@@ -9,6 +10,11 @@
 #include "editor/geometry/picking.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,5 +59,35 @@ inline std::optional<PickableRectangle> pickableRectangle(const DocumentStore& s
     }
     return std::nullopt;
 }
+
+// Shows the widget and waits until its window can be painted: a repaint before that draws
+// nothing.
+inline void showExposed(QWidget& widget) {
+    widget.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Swallows the paint events of one widget, counting them: the canvas's frames, whose drawing is
+// not what is measured.
+class FrameSkipper : public QObject {
+public:
+    explicit FrameSkipper(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~FrameSkipper() override { widget_.removeEventFilter(this); }
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &widget_ || event->type() != QEvent::Paint)
+            return QObject::eventFilter(watched, event);
+        ++frames;
+        return true;
+    }
+
+private:
+    QWidget& widget_;
+};
 
 } // namespace quorvia::bench

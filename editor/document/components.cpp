@@ -114,30 +114,43 @@ OrderedMap<Component> refreshComponent(std::string_view componentId,
 std::vector<NodePtr> expandInstance(const Component& component, const Node& instance,
                                     const OrderedMap<ColorStyle>& colorStyles,
                                     const OrderedMap<TextStyle>& textStyles) {
+    return ComponentExpansion(component).expand(instance, colorStyles, textStyles);
+}
+
+ComponentExpansion::ComponentExpansion(const Component& component)
+    : root_(component.rootNodeId, component.nodes.get(component.rootNodeId)) {
+    if (!root_.second)
+        return;
+    walkSubtree(component.nodes, root_, [&](const Entry& entry) {
+        if (!entry.second->visible)
+            return false;
+        drawn_.push_back(&entry);
+        return true;
+    });
+}
+
+std::vector<NodePtr> ComponentExpansion::expand(const Node& instance,
+                                                const OrderedMap<ColorStyle>& colorStyles,
+                                                const OrderedMap<TextStyle>& textStyles) const {
     std::vector<NodePtr> out;
-    const NodePtr* root = component.nodes.find(component.rootNodeId);
-    if (!root || !*root)
+    if (drawn_.empty())
         return out;
-    const double dx = instance.x - (*root)->x;
-    const double dy = instance.y - (*root)->y;
+    const double dx = instance.x - root_.second->x;
+    const double dy = instance.y - root_.second->y;
     const Overrides noOverrides;
     const Overrides& overrides = instance.overrides ? *instance.overrides : noOverrides;
-
-    const Entry rootEntry{component.rootNodeId, *root};
-    walkSubtree(component.nodes, rootEntry, [&](const Entry& entry) {
-        const Node& source = *entry.second;
-        if (!source.visible)
-            return false;
-        const NodePatch* patch = findOverride(overrides, entry.first);
+    out.reserve(drawn_.size());
+    for (const Entry* entry : drawn_) {
+        const Node& source = *entry->second;
+        const NodePatch* patch = findOverride(overrides, entry->first);
         Node moved =
             applyStyles(patch ? applyPatch(source, *patch) : source, colorStyles, textStyles);
         // The component's own tree decides the structure, whatever an override says.
-        moved.id = entry.first;
-        moved.parentId = &entry == &rootEntry ? instance.parentId : source.parentId;
+        moved.id = entry->first;
+        moved.parentId = entry == &root_ ? instance.parentId : source.parentId;
         moveNode(moved, dx, dy);
         out.push_back(makeNode(std::move(moved)));
-        return true;
-    });
+    }
     return out;
 }
 

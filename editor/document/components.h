@@ -34,4 +34,21 @@ std::vector<NodePtr> expandInstance(const Component& component, const Node& inst
                                     const OrderedMap<ColorStyle>& colorStyles,
                                     const OrderedMap<TextStyle>& textStyles);
 
+// The same for many instances of one component: the walk of its tree is made once, not once per
+// instance. The component must outlive it unchanged.
+class ComponentExpansion {
+public:
+    explicit ComponentExpansion(const Component& component);
+    ComponentExpansion(const ComponentExpansion&) = delete;
+    ComponentExpansion& operator=(const ComponentExpansion&) = delete;
+    std::vector<NodePtr> expand(const Node& instance, const OrderedMap<ColorStyle>& colorStyles,
+                                const OrderedMap<TextStyle>& textStyles) const;
+
+private:
+    // The root under its id; a parent cycle may reach the root's own entry again as a child.
+    OrderedMap<NodePtr>::value_type root_;
+    // The drawn nodes in drawing order, `root_` first; empty when the component has no root.
+    std::vector<const OrderedMap<NodePtr>::value_type*> drawn_;
+};
+
 } // namespace quorvia

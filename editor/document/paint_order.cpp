@@ -7,6 +7,7 @@
 #include "editor/model/children_index.h"
 
 #include <memory>
+#include <unordered_map>
 
 namespace quorvia {
 namespace {
@@ -23,18 +24,31 @@ NodePtr withEndsResolved(const Document& document, NodePtr node) {
     return node;
 }
 
-// What an instance draws: its component's nodes, moved to the instance and with its overrides;
-// nothing when its component is missing.
-void appendInstance(const Document& document, const Node& instance, std::vector<NodePtr>& out) {
-    if (!instance.componentId)
-        return;
-    const Component* component = document.components.find(*instance.componentId);
-    if (!component)
-        return;
-    for (NodePtr& node :
-         expandInstance(*component, instance, document.colorStyles, document.textStyles))
-        out.push_back(withEndsResolved(document, std::move(node)));
-}
+// What the page's instances draw: each component's tree is walked once for all its instances.
+class InstanceDrawing {
+public:
+    explicit InstanceDrawing(const Document& document) : document_(document) {}
+
+    // The instance's component's nodes, moved to the instance and with its overrides; nothing
+    // when its component is missing.
+    void append(const Node& instance, std::vector<NodePtr>& out) {
+        if (!instance.componentId)
+            return;
+        const Component* component = document_.components.find(*instance.componentId);
+        if (!component)
+            return;
+        auto& expansion = expansions_[component];
+        if (!expansion)
+            expansion = std::make_unique<const ComponentExpansion>(*component);
+        for (NodePtr& node :
+             expansion->expand(instance, document_.colorStyles, document_.textStyles))
+            out.push_back(withEndsResolved(document_, std::move(node)));
+    }
+
+private:
+    const Document& document_;
+    std::unordered_map<const Component*, std::unique_ptr<const ComponentExpansion>> expansions_;
+};
 
 // The walk behind both: the paint order alone, or with `forTools` the whole scene. The tools'
 // lists take every visible node, so then the walk goes below every node, and a node is drawn
@@ -61,6 +75,7 @@ PageScene walkPage(const Document& document, std::string_view pageId, bool forTo
     scene.paintOrder.reserve(tree.size());
     std::vector<bool> drawsBelow(tree.size(), false);
     drawsBelow[page] = true;
+    InstanceDrawing instances(document);
 
     tree.walk(page, [&](std::uint32_t index, std::uint32_t parent) {
         const NodePtr& node = tree.node(index);
@@ -77,7 +92,7 @@ PageScene walkPage(const Document& document, std::string_view pageId, bool forTo
         }
         if (node->type == NodeType::Instance) {
             const std::size_t first = scene.paintOrder.size();
-            appendInstance(document, *node, scene.paintOrder);
+            instances.append(*node, scene.paintOrder);
             if (forTools)
                 scene.paintSource.insert(scene.paintSource.end(), scene.paintOrder.size() - first,
                                          source);
