@@ -40,12 +40,35 @@ public:
         auto& expansion = expansions_[component];
         if (!expansion)
             expansion = std::make_unique<const ComponentExpansion>(*component);
-        for (NodePtr& node :
-             expansion->expand(instance, document_.colorStyles, document_.textStyles))
-            out.push_back(withEndsResolved(document_, std::move(node)));
+        std::vector<NodePtr> drawn =
+            expansion->expand(instance, document_.colorStyles, document_.textStyles);
+        if (!anchorsInside(*component, drawn)) {
+            for (NodePtr& node : drawn)
+                out.push_back(withEndsResolved(document_, std::move(node)));
+            return;
+        }
+        // A line of the component attached to a node of the component stays attached to this
+        // instance's copy of it, not to the source.
+        OrderedMap<NodePtr> here = document_.nodes;
+        for (const NodePtr& node : drawn)
+            here.insertOrAssign(node->id, node);
+        for (NodePtr& node : drawn)
+            out.push_back(node->type == NodeType::Line ? withResolvedEnds(node, here)
+                                                       : std::move(node));
     }
 
 private:
+    static bool anchorsInside(const Component& component, const std::vector<NodePtr>& drawn) {
+        const auto inside = [&](const std::optional<std::string>& anchor) {
+            return anchor && component.nodes.contains(*anchor);
+        };
+        for (const NodePtr& node : drawn)
+            if (node->type == NodeType::Line &&
+                (inside(node->startAnchor) || inside(node->endAnchor)))
+                return true;
+        return false;
+    }
+
     const Document& document_;
     std::unordered_map<const Component*, std::unique_ptr<const ComponentExpansion>> expansions_;
 };

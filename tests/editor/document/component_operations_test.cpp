@@ -345,6 +345,23 @@ TEST_F(ComponentOperations, DetachedCopiesAreNoSourceOfTheComponent) {
     EXPECT_EQ(component(id), before);
 }
 
+TEST_F(ComponentOperations, AnAttachedLineInsideAnInstanceFollowsTheInstanceCopy) {
+    NodePatch attach;
+    attach.endAnchor.set("rect");
+    store.updateNode("line", attach);
+    const std::string id = makeCardComponent();
+    store.createInstance(id, {500, 300});
+
+    std::vector<const Node*> lines;
+    for (const NodePtr& node : store.getDrawableNodes())
+        if (node->id == "line")
+            lines.push_back(node.get());
+    ASSERT_EQ(lines.size(), 2u); // the source's, then the instance's
+    EXPECT_DOUBLE_EQ(*lines[1]->x2, *lines[0]->x2 + 400);
+    EXPECT_DOUBLE_EQ(*lines[1]->y2, *lines[0]->y2 + 200);
+    EXPECT_DOUBLE_EQ(lines[1]->x, lines[0]->x + 400);
+}
+
 TEST_F(ComponentOperations, DeletingTheSourceKeepsTheComponentAndItsInstancesDrawing) {
     const std::string id = makeCardComponent();
     const std::string first = store.createInstance(id, {0, 300}).value();
