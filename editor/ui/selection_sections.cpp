@@ -95,20 +95,8 @@ private:
 };
 
 bool hasSizeFields(NodeType type) {
-    switch (type) {
-    case NodeType::Frame:
-    case NodeType::Rectangle:
-    case NodeType::Ellipse:
-    case NodeType::Polygon:
-    case NodeType::Star:
-    case NodeType::Vector:
-    case NodeType::Image:
-    case NodeType::Group:
-    case NodeType::Instance:
-        return true;
-    default:
-        return false;
-    }
+    return isGradientCapable(type) || type == NodeType::Image || type == NodeType::Group ||
+           type == NodeType::Instance;
 }
 
 class NodeSection : public PropertySection {
