@@ -352,8 +352,9 @@ TEST_F(ComponentOperations, AnAttachedLineInsideAnInstanceFollowsTheInstanceCopy
     const std::string id = makeCardComponent();
     store.createInstance(id, {500, 300});
 
+    const std::vector<NodePtr> drawn = store.getDrawableNodes();
     std::vector<const Node*> lines;
-    for (const NodePtr& node : store.getDrawableNodes())
+    for (const NodePtr& node : drawn)
         if (node->id == "line")
             lines.push_back(node.get());
     ASSERT_EQ(lines.size(), 2u); // the source's, then the instance's
