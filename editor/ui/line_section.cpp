@@ -40,7 +40,7 @@ public:
         textChoice(path_, &NodePatch::lineStyle);
         addRow(tr("Path"), path_);
         bend_->onMoved = [this](int offset) {
-            writer_.write(patchOf<&NodePatch::curveOffsetY>(static_cast<double>(offset)));
+            writer_.write(patchOf(&NodePatch::curveOffsetY, static_cast<double>(offset)));
         };
         bendRow_ = addRow(tr("Bend"), bend_);
         textChoice(dash_, &NodePatch::lineDash);
@@ -80,9 +80,7 @@ public:
 private:
     void textChoice(DropDown* dropDown, FieldChange<std::string> NodePatch::*member) {
         dropDown->onChosen = [this, member](const QString& value) {
-            NodePatch patch;
-            (patch.*member).set(value.toStdString());
-            writer_.write(patch);
+            writer_.write(patchOf(member, value.toStdString()));
         };
     }
 

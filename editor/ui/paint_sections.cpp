@@ -29,9 +29,7 @@ ColorPair colorPair(QColor fallback, const PropertyWriter& writer,
                     FieldChange<std::string> NodePatch::*member) {
     ColorPair pair{new ColorSwatch(fallback), new ColorTextField};
     const auto write = [&writer, member](const QString& colour) {
-        NodePatch patch;
-        (patch.*member).set(colour.toStdString());
-        writer.write(patch);
+        writer.write(patchOf(member, colour.toStdString()));
     };
     pair.swatch->onPicked = write;
     pair.text->onEdited = write;
@@ -129,7 +127,7 @@ private:
             return;
         FillGradient gradient = *source_->fillGradient;
         change(gradient);
-        writer_.write(patchOf<&NodePatch::fillGradient>(std::move(gradient)));
+        writer_.write(patchOf(&NodePatch::fillGradient, std::move(gradient)));
     }
 
     ColorPair colour_;
@@ -153,7 +151,7 @@ public:
         addHeading(tr("Stroke"));
         addRow(tr("Color"), sideBySide({{colour_.swatch, 0}, {colour_.text, 1}}, this));
         weight_->onEdited = [this](double weight) {
-            writer_.write(patchOf<&NodePatch::strokeWidth>(weight));
+            writer_.write(patchOf(&NodePatch::strokeWidth, weight));
         };
         weightRow_ = addRow(tr("Weight"), weight_);
     }

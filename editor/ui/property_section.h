@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <type_traits>
 
 class QLabel;
 class QVBoxLayout;
@@ -77,9 +78,10 @@ private:
 };
 
 // A patch setting one field.
-template <auto Member, class T> NodePatch patchOf(T value) {
+template <class T>
+NodePatch patchOf(FieldChange<T> NodePatch::*member, std::type_identity_t<T> value) {
     NodePatch patch;
-    (patch.*Member).set(std::move(value));
+    (patch.*member).set(std::move(value));
     return patch;
 }
 

@@ -33,11 +33,11 @@ public:
         addWidget(count_);
         addWidget(alignButtons());
         opacity_->onMoved = [this](int percent) {
-            writer_.writeSelected(patchOf<&NodePatch::opacity>(percent / 100.0));
+            writer_.writeSelected(patchOf(&NodePatch::opacity, percent / 100.0));
         };
         addRow(tr("Opacity"), opacity_);
         fill_->onPicked = [this](const QString& colour) {
-            writer_.writeSelected(patchOf<&NodePatch::fill>(colour.toStdString()));
+            writer_.writeSelected(patchOf(&NodePatch::fill, colour.toStdString()));
         };
         fillRow_ = addRow(tr("Fill"), fill_);
     }
@@ -111,7 +111,7 @@ public:
         rotation_ = numberRow(tr("Rotation"), &NodePatch::rotation);
         opacity_ = new ValueSlider(0, 100, QStringLiteral("%"));
         opacity_->onMoved = [this](int percent) {
-            writer_.write(patchOf<&NodePatch::opacity>(percent / 100.0));
+            writer_.write(patchOf(&NodePatch::opacity, percent / 100.0));
         };
         addRow(tr("Opacity"), opacity_);
     }
@@ -136,11 +136,7 @@ private:
     NumberField* numberRow(const QString& label, FieldChange<double> NodePatch::*member) {
         auto* field = new NumberField;
         field->setRounded(true);
-        field->onEdited = [this, member](double value) {
-            NodePatch patch;
-            (patch.*member).set(value);
-            writer_.write(patch);
-        };
+        field->onEdited = [this, member](double value) { writer_.write(patchOf(member, value)); };
         addRow(label, field);
         return field;
     }

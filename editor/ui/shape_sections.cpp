@@ -31,7 +31,7 @@ public:
         : PropertySection("polygonSection", writer, parent), sides_(countField()) {
         addHeading(tr("Polygon"));
         sides_->onEdited = [this](double sides) {
-            writer_.write(patchOf<&NodePatch::sides>(sides));
+            writer_.write(patchOf(&NodePatch::sides, sides));
         };
         addRow(tr("Sides"), sides_);
     }
@@ -54,13 +54,13 @@ public:
           inner_(new NumberField) {
         addHeading(tr("Star"));
         points_->onEdited = [this](double points) {
-            writer_.write(patchOf<&NodePatch::starPoints>(points));
+            writer_.write(patchOf(&NodePatch::starPoints, points));
         };
         addRow(tr("Points"), points_);
         inner_->setRange(10, 90);
         inner_->setRounded(true);
         inner_->onEdited = [this](double percent) {
-            writer_.write(patchOf<&NodePatch::innerRadiusRatio>(percent / 100));
+            writer_.write(patchOf(&NodePatch::innerRadiusRatio, percent / 100));
         };
         addRow(tr("Inner"), inner_);
     }
@@ -142,7 +142,7 @@ private:
         DropShadow shadow = currentShadow();
         change(shadow);
         effects.dropShadow = std::move(shadow);
-        writer_.write(patchOf<&NodePatch::effects>(std::move(effects)));
+        writer_.write(patchOf(&NodePatch::effects, std::move(effects)));
     }
 
     QPushButton* toggle_;
@@ -159,7 +159,7 @@ public:
         : PropertySection("cornerRadiusSection", writer, parent), radius_(new NumberField) {
         addHeading(tr("Corner radius"));
         radius_->onEdited = [this](double radius) {
-            writer_.write(patchOf<&NodePatch::cornerRadius>(radius));
+            writer_.write(patchOf(&NodePatch::cornerRadius, radius));
         };
         addRow(tr("Radius"), radius_);
     }

@@ -55,15 +55,15 @@ public:
         };
         addRow(tr("Size"), size_);
         family_->onChosen = [this](const QString& family) {
-            writer_.write(patchOf<&NodePatch::fontFamily>(family.toStdString()));
+            writer_.write(patchOf(&NodePatch::fontFamily, family.toStdString()));
         };
         addRow(tr("Font"), family_);
         weight_->onChosen = [this](const QString& weight) {
-            writer_.write(patchOf<&NodePatch::fontWeight>(weight.toDouble()));
+            writer_.write(patchOf(&NodePatch::fontWeight, weight.toDouble()));
         };
         addRow(tr("Weight"), weight_);
         align_->onChosen = [this](const QString& align) {
-            writer_.write(patchOf<&NodePatch::textAlign>(align.toStdString()));
+            writer_.write(patchOf(&NodePatch::textAlign, align.toStdString()));
         };
         addRow(tr("Align"), align_);
         style_->onChosen = [this](const QString& id) {
@@ -78,7 +78,7 @@ public:
         };
         addRow(tr("Style"), style_);
         lineHeight_->onEdited = [this](double height) {
-            writer_.write(patchOf<&NodePatch::lineHeight>(height));
+            writer_.write(patchOf(&NodePatch::lineHeight, height));
         };
         addRow(tr("Line H"), lineHeight_);
     }
