@@ -48,10 +48,19 @@ public:
             return;
         }
         // A line of the component attached to a node of the component stays attached to this
-        // instance's copy of it, not to the source.
-        OrderedMap<NodePtr> here = document_.nodes;
+        // instance's copy of it, not to the source. Ends are looked up by id only, so the
+        // copies and the outside nodes lines attach to are all the lookup needs.
+        OrderedMap<NodePtr> here;
         for (const NodePtr& node : drawn)
             here.insertOrAssign(node->id, node);
+        for (const NodePtr& node : drawn) {
+            if (node->type != NodeType::Line)
+                continue;
+            for (const auto& anchor : {node->startAnchor, node->endAnchor})
+                if (anchor && !here.contains(*anchor))
+                    if (NodePtr target = document_.nodes.get(*anchor))
+                        here.insertOrAssign(*anchor, std::move(target));
+        }
         for (NodePtr& node : drawn)
             out.push_back(node->type == NodeType::Line ? withResolvedEnds(node, here)
                                                        : std::move(node));
