@@ -59,6 +59,3 @@ void StyleRow::leaveEvent(QEvent* event) {
 }
 
 } // namespace quorvia::ui
-
-// The row classes share one header; their meta-objects are built here.
-#include "moc_asset_rows.cpp"
