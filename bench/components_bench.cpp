@@ -3,16 +3,20 @@
 //  - BM_SourceEdit: one undoable edit of a rectangle inside a 200-node component source that
 //    1,000 instances show (the fill alternates), through the store alone; with the argument, that
 //    many more rectangles on the page, to show the cost does not grow with the document.
+//  - BM_SceneAfterSourceEdit: the page's scene (every instance expanded) built again after each
+//    source edit.
 //  - BM_SourceEditWithCanvas: the same with a canvas open on the document, zoomed out to show
 //    every instance, timed up to its repaint request (the frame it asks for is skipped, not drawn).
-//  - BM_ZoomedOutFrame: one frame of that canvas after a one-pixel pan, every instance in view.
-//  - BM_ZoomedOutFrameAfterSourceEdit: the same frame after each source edit, which draws every
-//    instance anew.
+//  - BM_ZoomedOutPanFrame: frames of that canvas panning by 40 pixels, paced as on screen, every
+//    instance in view: the UI-thread time per frame and the slowest frame.
+//  - BM_ZoomedOutSourceEditFrame: the same for frames that each show a new source edit in every
+//    instance.
 //  - BM_UpdateColorStyle50k: a colour style linked from 50,000 rectangles given a new colour.
 #include "bench/widget_bench_support.h"
 #include "editor/canvas/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/document/page_scene_cache.h"
 #include "editor/model/node_pool.h"
 #include "editor/render/image_cache.h"
 
@@ -157,6 +161,27 @@ void BM_SourceEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_SourceEdit)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The page's scene built again after each source edit, as the canvas's next frame does first.
+void BM_SceneAfterSourceEdit(benchmark::State& state) {
+    auto store = instanceGrid(state);
+    if (!store)
+        return;
+    PageSceneCache scenes(*store);
+    int step = 0;
+    // The first edit takes the source into the component as marked, a new root for every copy.
+    editSource(*store, ++step);
+    scenes.current();
+    std::size_t drawn = 0;
+    for (auto _ : state) {
+        editSource(*store, ++step);
+        drawn = scenes.current()->paintOrder.size();
+    }
+    state.counters["drawn"] = static_cast<double>(drawn);
+    if (drawn < static_cast<std::size_t>(kInstances) * kSourceNodes)
+        state.SkipWithError("the scene does not draw every instance");
+}
+BENCHMARK(BM_SceneAfterSourceEdit)->Unit(benchmark::kMillisecond);
+
 // A canvas on the grid, zoomed out until every instance and the source are in view, drawn once.
 struct ZoomedOutCanvas {
     FileStore file;
@@ -194,37 +219,58 @@ void BM_SourceEditWithCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_SourceEditWithCanvas)->Unit(benchmark::kMillisecond);
 
-void BM_ZoomedOutFrame(benchmark::State& state) {
-    bench::application();
-    auto store = instanceGrid(state);
-    if (!store)
-        return;
-    ZoomedOutCanvas view(*store);
-    const Camera start = store->state().document.camera;
-    double x = start.x;
-    for (auto _ : state) {
-        x = x == start.x ? start.x - 1 : start.x; // a one-pixel pan, so every frame is a change
-        store->setCamera({x, start.y, start.zoom});
-        view.canvas.repaint();
-    }
-    state.counters["zoom"] = start.zoom;
+// Frames paced as on screen, the event loop running between them so that tiles drawn in the
+// background land: the UI-thread time of each frame, and the slowest.
+void reportFrames(benchmark::State& state, const bench::FramePacer& pacer) {
+    state.counters["worst_ms"] = pacer.worstMs();
+    state.counters["frames_over_16ms"] = pacer.framesOverPeriod();
 }
-BENCHMARK(BM_ZoomedOutFrame)->Unit(benchmark::kMillisecond);
 
-void BM_ZoomedOutFrameAfterSourceEdit(benchmark::State& state) {
+void BM_ZoomedOutPanFrame(benchmark::State& state) {
     bench::application();
     auto store = instanceGrid(state);
     if (!store)
         return;
     ZoomedOutCanvas view(*store);
-    int step = 0;
+    Camera camera = store->state().document.camera;
+    bench::FramePacer pacer;
+    pacer.idle();
     for (auto _ : state) {
-        editSource(*store, ++step);
-        view.canvas.repaint();
+        camera.x -= 40;
+        pacer.frame(state, [&] {
+            store->setCamera({camera.x, camera.y, camera.zoom});
+            view.canvas.repaint();
+        });
     }
+    reportFrames(state, pacer);
+    state.counters["zoom"] = camera.zoom;
+}
+BENCHMARK(BM_ZoomedOutPanFrame)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A source edit and the frame that shows it in every instance.
+void BM_ZoomedOutSourceEditFrame(benchmark::State& state) {
+    bench::application();
+    auto store = instanceGrid(state);
+    if (!store)
+        return;
+    int step = 0;
+    editSource(*store, ++step); // see BM_SceneAfterSourceEdit
+    ZoomedOutCanvas view(*store);
+    bench::FramePacer pacer;
+    pacer.idle();
+    for (auto _ : state) {
+        pacer.frame(state, [&] {
+            editSource(*store, ++step);
+            view.canvas.repaint();
+        });
+    }
+    reportFrames(state, pacer);
     checkComponentFollows(state, *store);
 }
-BENCHMARK(BM_ZoomedOutFrameAfterSourceEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedOutSourceEditFrame)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int kLinkedNodes = 50000;
 

@@ -22,17 +22,13 @@
 #include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
 
 namespace quorvia {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kWidth = 1440;
 constexpr int kHeight = 900;
-constexpr auto kFramePeriod = std::chrono::microseconds(16667);
 
 double zoomOf(const benchmark::State& state) {
     return static_cast<double>(state.range(0)) / 100;
@@ -192,35 +188,6 @@ struct CanvasScene {
     }
 };
 
-// Times one frame's UI work, then lets the event loop run until the next frame is due.
-class FramePacer {
-public:
-    template <class Frame> void frame(benchmark::State& state, Frame&& work) {
-        const auto start = Clock::now();
-        work();
-        const auto end = Clock::now();
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(seconds);
-        worst_ = std::max(worst_, seconds);
-        over_ += seconds > std::chrono::duration<double>(kFramePeriod).count() ? 1 : 0;
-        while (Clock::now() - start < kFramePeriod)
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    // Lets the event loop run for one frame period.
-    void idle() const {
-        const auto start = Clock::now();
-        while (Clock::now() - start < kFramePeriod)
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    double worstMs() const { return worst_ * 1000; }
-    // Frames whose UI work did not fit the frame period.
-    int framesOverPeriod() const { return over_; }
-
-private:
-    double worst_ = 0;
-    int over_ = 0;
-};
-
 void BM_PanStepFrame(benchmark::State& state) {
     CanvasScene scene;
     if (!scene.setUp())
@@ -232,7 +199,7 @@ void BM_PanStepFrame(benchmark::State& state) {
     scene.store.setCamera({camera.x, camera.y, camera.zoom});
     scene.canvas->repaint();
     // The view shows for a frame before the pan starts, as it would on screen.
-    FramePacer pacer;
+    bench::FramePacer pacer;
     pacer.idle();
     int waited = 0;
     for (auto _ : state) {
@@ -276,7 +243,7 @@ void BM_DragFrame(benchmark::State& state) {
     scene.send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
     scene.send(QEvent::MouseMove, grab + QPointF(10, 0), Qt::NoButton, Qt::LeftButton);
     scene.canvas->repaint();
-    FramePacer pacer;
+    bench::FramePacer pacer;
     int offset = 10;
     for (auto _ : state) {
         ++offset;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the benchmarks of the real canvas widget share: an offscreen application, a way to put a
-// widget on screen and to skip its frames, and the 10,000-node document (`gen_document.py --nodes
-// 10000 --out /tmp/g10k.quorvia`, or the file named by QUORVIA_BENCH_CANVAS_DOCUMENT) loaded into
-// a store as Open does.
+// widget on screen, to skip its frames or to pace them as a screen does, and the 10,000-node
+// document (`gen_document.py --nodes 10000 --out /tmp/g10k.quorvia`, or the file named by
+// QUORVIA_BENCH_CANVAS_DOCUMENT) loaded into a store as Open does.
 #pragma once
 
 #include "bench/bench_documents.h"
@@ -15,6 +15,9 @@
 #include <QObject>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +91,37 @@ protected:
 
 private:
     QWidget& widget_;
+};
+
+// Times one frame's UI work, then lets the event loop run until the next frame is due.
+class FramePacer {
+public:
+    static constexpr auto kFramePeriod = std::chrono::microseconds(16667);
+
+    template <class Frame> void frame(benchmark::State& state, Frame&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        worst_ = std::max(worst_, seconds);
+        over_ += seconds > std::chrono::duration<double>(kFramePeriod).count() ? 1 : 0;
+        while (std::chrono::steady_clock::now() - start < kFramePeriod)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    // Lets the event loop run for one frame period.
+    void idle() const {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < kFramePeriod)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    double worstMs() const { return worst_ * 1000; }
+    // Frames whose UI work did not fit the frame period.
+    int framesOverPeriod() const { return over_; }
+
+private:
+    double worst_ = 0;
+    int over_ = 0;
 };
 
 } // namespace quorvia::bench

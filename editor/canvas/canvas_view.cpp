@@ -7,6 +7,7 @@
 #include "editor/model/model.h"
 #include "editor/render/image_cache.h"
 #include "editor/render/paint_style.h"
+#include "editor/render/run_pictures.h"
 #include "editor/render/tile_renderer.h"
 
 #include <QContextMenuEvent>
@@ -215,8 +216,11 @@ void CanvasView::refreshDrawList() {
     auto page = page_.current();
     if (drawList_ && page == drawnPage_)
         return;
-    drawList_ = std::make_shared<const DrawList>(
-        makeDrawList(std::shared_ptr<const std::vector<NodePtr>>(page, &page->paintOrder)));
+    std::shared_ptr<const std::vector<NodePtr>> drawn(page, &page->paintOrder);
+    DrawList list =
+        drawList_ ? makeDrawList(std::move(drawn), *drawList_) : makeDrawList(std::move(drawn));
+    setRepeatedRuns(list, page->instanceRuns);
+    drawList_ = std::make_shared<const DrawList>(std::move(list));
     drawnPage_ = std::move(page);
 }
 

@@ -133,25 +133,33 @@ std::vector<NodePtr> ComponentExpansion::expand(const Node& instance,
                                                 const OrderedMap<ColorStyle>& colorStyles,
                                                 const OrderedMap<TextStyle>& textStyles) const {
     std::vector<NodePtr> out;
-    if (drawn_.empty())
-        return out;
-    const double dx = instance.x - root_.second->x;
-    const double dy = instance.y - root_.second->y;
-    const Overrides noOverrides;
-    const Overrides& overrides = instance.overrides ? *instance.overrides : noOverrides;
     out.reserve(drawn_.size());
-    for (const Entry* entry : drawn_) {
-        const Node& source = *entry->second;
-        const NodePatch* patch = findOverride(overrides, entry->first);
-        Node moved =
-            applyStyles(patch ? applyPatch(source, *patch) : source, colorStyles, textStyles);
-        // The component's own tree decides the structure, whatever an override says.
-        moved.id = entry->first;
-        moved.parentId = entry == &root_ ? instance.parentId : source.parentId;
-        moveNode(moved, dx, dy);
-        out.push_back(makeNode(std::move(moved)));
-    }
+    for (std::size_t i = 0; i < drawn_.size(); ++i)
+        out.push_back(makeNode(copy(i, instance, colorStyles, textStyles)));
     return out;
+}
+
+Node ComponentExpansion::copy(std::size_t i, const Node& instance,
+                              const OrderedMap<ColorStyle>& colorStyles,
+                              const OrderedMap<TextStyle>& textStyles) const {
+    const Entry* entry = drawn_[i];
+    const Node& source = *entry->second;
+    const NodePatch* patch =
+        instance.overrides ? findOverride(*instance.overrides, entry->first) : nullptr;
+    Node moved = applyStyles(patch ? applyPatch(source, *patch) : source, colorStyles, textStyles);
+    // The component's own tree decides the structure, whatever an override says.
+    moved.id = entry->first;
+    moved.parentId = entry == &root_ ? instance.parentId : source.parentId;
+    moveNode(moved, instance.x - root_.second->x, instance.y - root_.second->y);
+    return moved;
+}
+
+std::vector<NodePtr> ComponentExpansion::sources() const {
+    std::vector<NodePtr> records;
+    records.reserve(drawn_.size());
+    for (const Entry* entry : drawn_)
+        records.push_back(entry->second);
+    return records;
 }
 
 } // namespace quorvia

@@ -5,6 +5,7 @@
 #include "editor/model/document.h"
 #include "editor/model/node.h"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,14 @@ public:
     ComponentExpansion& operator=(const ComponentExpansion&) = delete;
     std::vector<NodePtr> expand(const Node& instance, const OrderedMap<ColorStyle>& colorStyles,
                                 const OrderedMap<TextStyle>& textStyles) const;
+    // The number of nodes drawn, the component's record of the i-th and the copy of it an
+    // instance draws (what expand gives at that place, not yet made a record).
+    std::size_t size() const { return drawn_.size(); }
+    const NodePtr& source(std::size_t i) const { return drawn_[i]->second; }
+    Node copy(std::size_t i, const Node& instance, const OrderedMap<ColorStyle>& colorStyles,
+              const OrderedMap<TextStyle>& textStyles) const;
+    // The component's records this expansion draws, in drawing order.
+    std::vector<NodePtr> sources() const;
 
 private:
     // The root under its id; a parent cycle may reach the root's own entry again as a child.

@@ -20,7 +20,8 @@ std::shared_ptr<const PageScene> PageSceneCache::current() {
     const Document& document = store_.state().document;
     if (scene_ && sameDrawingSource(builtFrom_, document))
         return scene_;
-    scene_ = std::make_shared<const PageScene>(buildPageScene(document, document.activePageId));
+    scene_ = std::make_shared<const PageScene>(
+        buildPageScene(document, document.activePageId, &copies_));
     builtFrom_.nodes = document.nodes;
     builtFrom_.colorStyles = document.colorStyles;
     builtFrom_.textStyles = document.textStyles;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/document/document_store.h"
+#include "editor/document/paint_order.h"
 #include "editor/geometry/page_scene.h"
 #include "editor/model/document.h"
 
@@ -27,6 +28,7 @@ private:
     // any later edit of the store's maps makes new storage and shows up as a change.
     Document builtFrom_;
     std::shared_ptr<const PageScene> scene_;
+    InstanceCopies copies_;
 };
 
 } // namespace quorvia

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/document/instance_copies.h"
 #include "editor/geometry/page_scene.h"
 #include "editor/model/document.h"
 #include "editor/model/node.h"
@@ -27,6 +28,9 @@ std::vector<NodePtr> paintOrder(const Document& document, std::string_view pageI
 // and the index of the page's drawn lines. A line the page draws is resolved once and its one
 // record serves the paint order, the pick list and the selection lookup; a line the page lists
 // but does not draw (below a node other than a frame or group) is resolved for the pick list.
-PageScene buildPageScene(const Document& document, std::string_view pageId);
+// With `reuse`, copies the last build made for instances are taken again where nothing they
+// were made from changed, and this build's are kept for the next.
+PageScene buildPageScene(const Document& document, std::string_view pageId,
+                         InstanceCopies* reuse = nullptr);
 
 } // namespace quorvia

@@ -12,6 +12,19 @@
 
 namespace quorvia {
 
+// The copies one instance adds to a paint order, entries first .. first + count - 1, when they
+// are the copies of an earlier instance of the same component moved by (dx, dy): the instance
+// has no overrides, and its component no attached line and no picture. `model` is the index,
+// among the runs, of that earlier instance's run (its own index for the first). A zoomed-out
+// view can then draw every such run from one drawing of its model.
+struct InstanceRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t model = 0;
+    double dx = 0;
+    double dy = 0;
+};
+
 // A page as it is drawn and as the tools reach it, built in one walk of its tree whenever what it
 // is drawn from changes (buildPageScene, editor/document) and shared, unchanged, by the renderer
 // and the canvas tools until the next change. Its two lists differ by design: the paint order
@@ -27,6 +40,8 @@ struct PageScene {
     // Per paint entry, the index in `pickList` of the page node it is drawn for: itself, or the
     // instance it was expanded from.
     std::vector<std::uint32_t> paintSource;
+    // The instances of the paint order whose copies repeat an earlier instance's, in order.
+    std::vector<InstanceRun> instanceRuns;
     // The nodes a click can reach, in the order of flattenPageNodes, with every line as drawn.
     // Other nodes are as stored (not styled).
     std::vector<NodePtr> pickList;

@@ -227,6 +227,45 @@ DrawList makeDrawList(std::shared_ptr<const std::vector<NodePtr>> drawable) {
     return drawListOf(std::move(drawable), std::move(reach));
 }
 
+DrawList makeDrawList(std::shared_ptr<const std::vector<NodePtr>> drawable,
+                      const DrawList& before) {
+    const std::size_t count = drawable->size();
+    if (before.nodes.size() != count || before.reach.size() != count ||
+        !before.grid.indexes(count)) {
+        std::vector<NodeReach> reach;
+        reach.reserve(count);
+        const std::size_t known = std::min(before.nodes.size(), before.reach.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const NodePtr& node = (*drawable)[i];
+            if (i < known && node == before.nodes[i])
+                reach.push_back(before.reach[i]);
+            else
+                reach.push_back(node ? nodeReach(*node) : NodeReach{});
+        }
+        return drawListOf(std::move(drawable), std::move(reach));
+    }
+    std::vector<NodeReach> reach = before.reach;
+    bool moved = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const NodePtr& node = (*drawable)[i];
+        if (node == before.nodes[i])
+            continue;
+        const NodeReach now = node ? nodeReach(*node) : NodeReach{};
+        if (now != reach[i]) {
+            reach[i] = now;
+            moved = true;
+        }
+    }
+    if (moved)
+        return drawListOf(std::move(drawable), std::move(reach));
+    DrawList list;
+    list.nodes = *drawable;
+    list.reach = std::move(reach);
+    list.grid = before.grid;
+    list.drawn = std::move(drawable);
+    return list;
+}
+
 DrawList makeDrawList(std::vector<NodePtr> drawable) {
     return makeDrawList(std::make_shared<const std::vector<NodePtr>>(std::move(drawable)));
 }

@@ -140,11 +140,37 @@ void Coverage::cover(const QRectF& box) {
     }
 }
 
-std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& view) {
+std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& view,
+                                      std::span<const std::uint8_t> wholeRuns) {
     std::vector<VisibleNode> shown;
     Coverage coverage(view.surface, view.devicePixelRatio);
     const std::size_t count = std::min(list.nodes.size(), list.reach.size());
+    const RepeatedRuns& repeated = list.repeated;
+    const bool byRuns = !wholeRuns.empty() && wholeRuns.size() == repeated.runs.size() &&
+                        repeated.runOf.size() == count;
+    std::vector<bool> runSeen(byRuns ? repeated.runs.size() : 0, false);
+    // A run taken whole is looked at once, at its last entry; true for its other entries.
+    const auto takenWhole = [&](std::size_t i) {
+        const std::uint32_t run = repeated.runOf[i];
+        if (run == RepeatedRuns::kNone || !wholeRuns[run])
+            return false;
+        if (runSeen[run])
+            return true;
+        runSeen[run] = true;
+        const NodeReach& reach = repeated.reach[run];
+        const double grow = view.edge + reach.shadowPixels / view.surfacePerWorld;
+        if (!reach.valid || !touches(reach, grow, view.world))
+            return true;
+        const QRectF area = view.toDevice.mapRect(
+            QRectF(reach.box.x, reach.box.y, reach.box.width, reach.box.height)
+                .adjusted(-grow, -grow, grow, grow));
+        if (!coverage.allCovered(area))
+            shown.push_back(VisibleNode{i, std::nullopt});
+        return true;
+    };
     const auto consider = [&](std::size_t i) {
+        if (byRuns && takenWhole(i))
+            return;
         const NodeReach& reach = list.reach[i];
         const double grow = view.edge + reach.shadowPixels / view.surfacePerWorld;
         if (!reach.valid || !list.nodes[i] || !touches(reach, grow, view.world))
@@ -167,8 +193,12 @@ std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& vie
         for (auto i = near->rbegin(); i != near->rend(); ++i)
             consider(*i);
     } else {
-        for (std::size_t i = count; i-- > 0;)
+        for (std::size_t i = count; i-- > 0;) {
             consider(i);
+            // The rest of a run taken whole need not be visited one by one.
+            if (byRuns && repeated.runOf[i] != RepeatedRuns::kNone && wholeRuns[repeated.runOf[i]])
+                i = repeated.runs[repeated.runOf[i]].first;
+        }
     }
     std::reverse(shown.begin(), shown.end());
     return shown;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace quorvia {
@@ -31,8 +32,11 @@ struct FrameView {
     double devicePixelRatio = 1; // of the paint device
 };
 
-// The visible nodes back to front.
-std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& view);
+// The visible nodes back to front. A repeated run marked in `wholeRuns` (one flag per run of
+// the list) is taken as one: when any of it may show, its last entry stands for it, unclipped,
+// and nothing counts as covered by it.
+std::vector<VisibleNode> visibleNodes(const DrawList& list, const FrameView& view,
+                                      std::span<const std::uint8_t> wholeRuns = {});
 
 // The box of every frame whose reach meets the world area, hidden behind others or not: the
 // pixel grid shows inside each.

@@ -284,6 +284,51 @@ void paintLine(QPainter& painter, const Node& node, const QRectF& limit) {
         paintMarker(painter, *end, pen, *colour, limit);
 }
 
+// Calls line(number, text) for each line of a text, line feeds apart.
+template <class Line> void forEachLine(std::string_view text, Line&& line) {
+    for (int number = 0;; ++number) {
+        const auto feed = text.find('\n');
+        line(number, text.substr(0, feed));
+        if (feed == std::string_view::npos)
+            return;
+        text.remove_prefix(feed + 1);
+    }
+}
+
+// Where a text's lines are anchored, and the part of each line's advance left of the anchor.
+struct TextAnchor {
+    double x = 0;
+    double share = 0;
+};
+
+TextAnchor textAnchor(const Node& node, double width) {
+    const std::string_view align = node.textAlign ? std::string_view(*node.textAlign) : "left";
+    if (align == "center")
+        return {node.x + width / 2, 0.5};
+    if (align == "right" || align == "end")
+        return {node.x + width, 1};
+    return {node.x, 0};
+}
+
+// Text too small to read, as an interactive view draws it: a faint bar over the band of each
+// line where lower-case letters put their ink, as long as the line's estimated advance.
+void paintTextBars(QPainter& painter, const Node& node, QColor colour, double size,
+                   double lineHeight, TextAnchor anchor) {
+    constexpr double kBandTop = 0.35;    // of the font size, below the line's top
+    constexpr double kBandHeight = 0.5;  // of the font size
+    constexpr double kInkCoverage = 0.4; // of the band that glyphs cover, roughly
+    colour.setAlphaF(colour.alphaF() * kInkCoverage);
+    forEachLine(*node.text, [&](int line, std::string_view part) {
+        if (part.empty())
+            return;
+        const double advance = estimateTextWidth(part, size);
+        painter.fillRect(QRectF(anchor.x - advance * anchor.share,
+                                node.y + line * size * lineHeight + kBandTop * size, advance,
+                                kBandHeight * size),
+                         colour);
+    });
+}
+
 void paintText(QPainter& painter, const Node& node, NodePaintContext& context) {
     const double size = node.fontSize.value_or(kDefaultFontSize);
     const double lineHeight = node.lineHeight.value_or(1.2);
@@ -293,38 +338,28 @@ void paintText(QPainter& painter, const Node& node, NodePaintContext& context) {
     const auto colour = node.fill ? parseColour(*node.fill) : std::nullopt;
     if (!colour || !node.text || node.text->empty())
         return;
+    const TextAnchor anchor = textAnchor(node, width);
+    const double devicePixelsPerUnit = std::sqrt(std::abs(painter.worldTransform().determinant()));
+    if (context.detail == DrawingDetail::Interactive &&
+        size * devicePixelsPerUnit < paint_metrics::kTextBarPixels) {
+        paintTextBars(painter, node, *colour, size, lineHeight, anchor);
+        return;
+    }
     const TextFace& face = context.fonts.face(node.fontFamily.value_or("Inter, sans-serif"),
                                               node.fontWeight.value_or(400), size);
-    const std::string_view align = node.textAlign ? std::string_view(*node.textAlign) : "left";
-    double anchor = node.x;
-    double share = 0; // the part of the line's advance left of the anchor
-    if (align == "center") {
-        anchor += width / 2;
-        share = 0.5;
-    } else if (align == "right" || align == "end") {
-        anchor += width;
-        share = 1;
-    }
     painter.setFont(face.font);
     painter.setPen(*colour);
     const QTransform saved = painter.worldTransform();
-    std::string_view rest = *node.text;
-    for (int line = 0;; ++line) {
-        const auto feed = rest.find('\n');
-        const std::string_view part = rest.substr(0, feed);
-        if (!part.empty()) {
-            const QString text =
-                QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
-            painter.setWorldTransform(saved);
-            painter.translate(anchor, node.y + line * size * lineHeight);
-            painter.scale(face.scale, face.scale);
-            const double advance = share == 0 ? 0 : face.metrics.horizontalAdvance(text);
-            painter.drawText(QPointF(-advance * share, face.metrics.ascent()), text);
-        }
-        if (feed == std::string_view::npos)
-            break;
-        rest.remove_prefix(feed + 1);
-    }
+    forEachLine(*node.text, [&](int line, std::string_view part) {
+        if (part.empty())
+            return;
+        const QString text = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+        painter.setWorldTransform(saved);
+        painter.translate(anchor.x, node.y + line * size * lineHeight);
+        painter.scale(face.scale, face.scale);
+        const double advance = anchor.share == 0 ? 0 : face.metrics.horizontalAdvance(text);
+        painter.drawText(QPointF(-advance * anchor.share, face.metrics.ascent()), text);
+    });
     painter.setWorldTransform(saved);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/model/node.h"
+#include "editor/render/paint_metrics.h"
 #include "editor/render/paint_style.h"
 
 #include <QPoint>
@@ -24,6 +25,7 @@ struct NodePaintContext {
     // A device point fixed to the canvas, not to the painted area: shadows blurred at reduced
     // size align their coarse grid to it, so a tile and the whole view blur alike.
     QPoint shadowAnchor;
+    DrawingDetail detail = DrawingDetail::Full;
 };
 
 // Draws one node in world units under the painter's current transform: rotated about its box

@@ -292,11 +292,11 @@ FontCache& threadFontCache() {
 }
 
 const TextFace& FontCache::face(std::string_view family, double weight, double pixelSize) {
+    // The numbers' own bytes: formatting them as text costs more than the lookup it serves.
     std::string key(family);
     key += '\x1f';
-    key += std::to_string(weight);
-    key += '\x1f';
-    key += std::to_string(pixelSize);
+    key.append(reinterpret_cast<const char*>(&weight), sizeof weight);
+    key.append(reinterpret_cast<const char*>(&pixelSize), sizeof pixelSize);
     if (auto it = faces_.find(key); it != faces_.end())
         return it->second;
     if (faces_.size() >= kMaxCachedFaces)

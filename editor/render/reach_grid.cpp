@@ -5,6 +5,7 @@
 #include "editor/render/render_scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -140,6 +141,18 @@ std::optional<std::vector<std::uint32_t>> ReachGrid::near(const Bounds& area, do
                            cellNodes_.begin() + cellStart_[first + c1 + 1]);
             }
         }
+    }
+    // Many hits among a list not much larger are put in order by marking them in a bit set and
+    // reading it back, which costs a pass over count / 64 words instead of a sort.
+    if (out.size() * 16 > count_ / 64) {
+        std::vector<std::uint64_t> marked((count_ + 63) / 64, 0);
+        for (const std::uint32_t i : out)
+            marked[i / 64] |= std::uint64_t{1} << (i % 64);
+        out.clear();
+        for (std::size_t word = 0; word < marked.size(); ++word)
+            for (std::uint64_t bits = marked[word]; bits != 0; bits &= bits - 1)
+                out.push_back(static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits)));
+        return out;
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());

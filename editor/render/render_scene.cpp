@@ -5,6 +5,7 @@
 #include "editor/render/occlusion.h"
 #include "editor/render/paint_chrome.h"
 #include "editor/render/paint_nodes.h"
+#include "editor/render/run_pictures.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -12,6 +13,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <latch>
 #include <vector>
@@ -120,13 +122,25 @@ void renderNodeLayer(QPainter& painter, const RenderInputs& inputs) {
         frame.devicePixelRatio = ratio;
         NodePaintContext context;
         context.images = inputs.images;
+        context.detail = inputs.detail;
         context.limit =
             frame.surface.adjusted(-kLimitMargin, -kLimitMargin, kLimitMargin, kLimitMargin);
         // The canvas origin's device pixel; a tiny lift keeps a whole number that arrived a hair
         // short from dropping a pixel.
         context.shadowAnchor = QPoint(static_cast<int>(std::floor(camera.x * base + 1e-6)),
                                       static_cast<int>(std::floor(camera.y * base + 1e-6)));
-        for (const VisibleNode& shown : visibleNodes(*list, frame)) {
+        // Interactive views draw a repeated run small on screen as one picture of its model.
+        const std::vector<std::uint8_t> pictures = inputs.detail == DrawingDetail::Interactive
+                                                       ? runsShownAsPictures(*list, toDevice)
+                                                       : std::vector<std::uint8_t>{};
+        for (const VisibleNode& shown : visibleNodes(*list, frame, pictures)) {
+            const std::uint32_t run =
+                pictures.empty() ? RepeatedRuns::kNone : list->repeated.runOf[shown.index];
+            if (run != RepeatedRuns::kNone && pictures[run]) {
+                if (!paintRunPicture(painter, *list, run, context))
+                    paintRunNodes(painter, *list, run, context);
+                continue;
+            }
             const Node& node = *list->nodes[shown.index];
             if (!shown.clip) {
                 paintNode(painter, node, context);

@@ -7,10 +7,12 @@
 #include "editor/model/document.h"
 #include "editor/model/geometry_types.h"
 #include "editor/model/node.h"
+#include "editor/render/paint_metrics.h"
 #include "editor/render/reach_grid.h"
 
 #include <QRectF>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -32,6 +34,8 @@ struct NodeReach {
     Bounds box;
     float shadowPixels = 0;
     bool valid = false;
+
+    bool operator==(const NodeReach&) const = default;
 };
 
 NodeReach nodeReach(const Node& node);
@@ -40,15 +44,34 @@ NodeReach nodeReach(const Node& node);
 // reused for every frame until the next one (camera moves do not rebuild it). The nodes are
 // not copied: `nodes` views the list `drawn` keeps alive, on the canvas the page scene's paint
 // order.
+class RunPictures;
+
+// The runs of a draw list that repeat a model run moved (instances of one component, see
+// InstanceRun), with the reach of all of each run's entries and, per entry, its run (kNone for
+// entries of no run; empty without runs). An interactive view draws a run that is small on
+// screen as one picture of its model, kept in `pictures` for the list's life.
+struct RepeatedRuns {
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<InstanceRun> runs;
+    std::vector<NodeReach> reach;
+    std::vector<std::uint32_t> runOf;
+    std::shared_ptr<RunPictures> pictures;
+};
+
 struct DrawList {
     std::span<const NodePtr> nodes;
     std::vector<NodeReach> reach; // same length as nodes
     ReachGrid grid;               // of `reach`; frames look at every node while it is not
     std::shared_ptr<const std::vector<NodePtr>> drawn; // what `nodes` views
+    RepeatedRuns repeated;
 };
 
 // The draw list of a list of nodes, kept as it is.
 DrawList makeDrawList(std::shared_ptr<const std::vector<NodePtr>> drawable);
+// The same, taking the reach of each record `before` holds at the same place instead of
+// measuring it again, and its grid when no reach changed: after an edit most records are the
+// very ones of the last list, and an edit of colours moves nothing.
+DrawList makeDrawList(std::shared_ptr<const std::vector<NodePtr>> drawable, const DrawList& before);
 DrawList makeDrawList(std::vector<NodePtr> drawable);
 // The same when each node's reach is known already (`reach` pairs with `drawable`).
 DrawList makeDrawList(std::vector<NodePtr> drawable, std::vector<NodeReach> reach);
@@ -82,6 +105,7 @@ struct RenderInputs {
     // When set, only nodes reaching this rectangle of the surface (device pixels) are drawn and
     // the rest of the surface may stay incomplete: for drawing with a margin that is cut off.
     std::optional<QRectF> drawnArea;
+    DrawingDetail detail = DrawingDetail::Full;
 };
 
 // Draws one frame onto the painter's device: the node layer, then the chrome over it. Keeps

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/model/geometry_types.h"
+#include "editor/render/paint_metrics.h"
 
 #include <QRect>
 #include <QRectF>
@@ -26,6 +27,7 @@ struct TileSetting {
     int phaseX = 0;
     int phaseY = 0;
     bool pixelGrid = false;
+    DrawingDetail detail = DrawingDetail::Full;
 
     bool operator==(const TileSetting&) const = default;
 };

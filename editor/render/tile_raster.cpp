@@ -102,6 +102,7 @@ QImage renderSurfacePart(const DrawList& list, const SurfacePart& part, ImageCac
     inputs.drawList = &list;
     inputs.images = images;
     inputs.drawnArea = QRectF(kMargin, kMargin, area.width(), area.height());
+    inputs.detail = part.detail;
     {
         QPainter painter(&image);
         renderNodeLayer(painter, inputs);
@@ -124,6 +125,7 @@ SurfacePart fromCorner(const TileSetting& setting, TileIndex corner) {
     part.zoom = setting.zoom;
     part.ratio = setting.ratio;
     part.pixelGrid = setting.pixelGrid;
+    part.detail = setting.detail;
     return part;
 }
 
@@ -186,6 +188,7 @@ void renderSceneTiled(QImage& target, const RenderInputs& inputs) {
     part.zoom = inputs.camera.zoom;
     part.ratio = base;
     part.pixelGrid = inputs.showGrid;
+    part.detail = inputs.detail;
     // Each part is drawn as the canvas draws a tile, then copied into its place in the target.
     uchar* const pixels = target.bits();
     const qsizetype stride = target.bytesPerLine();

@@ -34,6 +34,7 @@ struct SurfacePart {
     double zoom = 1;
     double ratio = 1;
     bool pixelGrid = false;
+    DrawingDetail detail = DrawingDetail::Full;
     QRect area;
 };
 

@@ -331,6 +331,7 @@ RenderInputs TileRenderer::wholeView(const QImage& surface, const Camera& camera
     inputs.camera = camera;
     inputs.drawList = scene_.get();
     inputs.images = images_;
+    inputs.detail = DrawingDetail::Interactive;
     return inputs;
 }
 
@@ -349,8 +350,10 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
                              pixelGrid};
     current_ =
         tiledView(camera.x, camera.y, camera.zoom, frame.ratio, surface.width(), surface.height());
-    if (current_)
+    if (current_) {
         current_->setting.pixelGrid = pixelGrid;
+        current_->setting.detail = DrawingDetail::Interactive;
+    }
     if (!current_ || !scene_) {
         paintUntiled(frame);
         return;
