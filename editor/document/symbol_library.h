@@ -40,4 +40,12 @@ std::span<const LibrarySymbol> librarySymbols();
 // The item with this id; null when the catalogue has none.
 const LibrarySymbol* findLibrarySymbol(std::string_view id);
 
+// The choice of searchLibrary that takes every category.
+inline constexpr std::string_view AllCategories = "all";
+
+// The items to show, in catalogue order: those of the chosen category (or of all), and with a
+// query (trimmed, lower-cased) only those whose name or one of whose keywords contains it. Ids
+// are not searched.
+std::vector<const LibrarySymbol*> searchLibrary(std::string_view query, std::string_view category);
+
 } // namespace quorvia

@@ -135,5 +135,40 @@ TEST(SymbolCatalogue, IdsAreUnique) {
         EXPECT_TRUE(ids.insert(symbol.id).second) << symbol.id;
 }
 
+std::vector<std::string_view> namesFound(std::string_view query, std::string_view category) {
+    std::vector<std::string_view> names;
+    for (const LibrarySymbol* symbol : searchLibrary(query, category))
+        names.push_back(symbol->name);
+    return names;
+}
+
+TEST(SearchLibrary, MatchesNamesAndKeywordsInCatalogueOrder) {
+    struct Case {
+        std::string_view query, category;
+        std::vector<std::string_view> names;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"home", "all", {"House"}},
+             // Lower-cased first; "find" and "industrial" hold it.
+             {"IND", "all", {"Search", "Warehouse", "Factory"}},
+             {"mark", "all", {"Bookmark", "Map pin", "Milestone"}},
+             {"alert", "all", {"Bell", "Warning", "Alert"}},
+             {"  Heart\t", "all", {"Heart"}},
+             // Ids are not searched: "x" is an id, but no name or keyword holds the letter.
+             {"x", "all", {}},
+             {"stop", "signs", {"Stop sign"}},
+             {"home", "signs", {}},
+             {"", "stamps", {"Stamp", "Verified badge", "Award", "Target"}},
+             {"   ",
+              "symbols",
+              {"Info", "Warning", "Alert", "Plus", "Minus", "Check", "Close", "Zap"}},
+             {"", "shapes", {}},
+         }) {
+        EXPECT_EQ(namesFound(c.query, c.category), c.names)
+            << "'" << c.query << "' in " << c.category;
+    }
+    EXPECT_EQ(searchLibrary("", AllCategories).size(), librarySymbols().size());
+}
+
 } // namespace
 } // namespace quorvia
