@@ -32,18 +32,23 @@ QPainterPath librarySymbolPath(const LibrarySymbol& symbol) {
     return path;
 }
 
-void drawLibrarySymbol(QPainter& painter, const LibrarySymbol& symbol, const QRectF& box,
-                       const QColor& color) {
-    if (symbol.paths.empty() || !(symbol.viewBox > 0))
+void strokeLibraryDrawing(QPainter& painter, const QPainterPath& drawing, double viewBox,
+                          const QRectF& box, const QColor& color) {
+    if (drawing.isEmpty() || !(viewBox > 0))
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.topLeft());
-    painter.scale(box.width() / symbol.viewBox, box.height() / symbol.viewBox);
+    painter.scale(box.width() / viewBox, box.height() / viewBox);
     painter.setPen(QPen(color, kStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(librarySymbolPath(symbol));
+    painter.drawPath(drawing);
     painter.restore();
+}
+
+void drawLibrarySymbol(QPainter& painter, const LibrarySymbol& symbol, const QRectF& box,
+                       const QColor& color) {
+    strokeLibraryDrawing(painter, librarySymbolPath(symbol), symbol.viewBox, box, color);
 }
 
 } // namespace quorvia::ui
