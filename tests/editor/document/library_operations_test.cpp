@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/geometry/shape_geometry.h"
+#include "editor/geometry/vector_path.h"
 #include "editor/model/bounds.h"
 #include "tests/support/test_document_store.h"
 
-#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -18,15 +18,8 @@ using Store = test::TestDocumentStore;
 
 // The box of a vector's path points in world units (its stroke left out).
 Bounds pointBox(const Node& vector) {
-    double minX = std::numeric_limits<double>::infinity(), minY = minX;
-    double maxX = -minX, maxY = -minX;
-    for (const VectorPoint& p : vector.pathPoints.value()) {
-        minX = std::min(minX, vector.x + p.x);
-        maxX = std::max(maxX, vector.x + p.x);
-        minY = std::min(minY, vector.y + p.y);
-        maxY = std::max(maxY, vector.y + p.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    const Bounds local = pathBounds(vector.pathPoints.value(), false, 0).value();
+    return {vector.x + local.x, vector.y + local.y, local.width, local.height};
 }
 
 std::vector<const Node*> childrenOf(const Store& store, const std::string& parentId) {

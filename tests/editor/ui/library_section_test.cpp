@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/symbol_library.h"
+#include "editor/geometry/vector_path.h"
 #include "editor/ui/assets_panel.h"
 #include "editor/ui/library_section.h"
 #include "editor/ui/library_tile.h"
@@ -12,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
+#include <cstdlib>
 
 namespace quorvia::ui::test {
 namespace {
@@ -60,14 +61,8 @@ protected:
     // The box of a vector's path points in world units, without its stroke.
     Bounds pointBox(const std::string& id) const {
         const Node& vector = node(id);
-        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-        for (const VectorPoint& p : vector.pathPoints.value()) {
-            minX = std::min(minX, vector.x + p.x);
-            maxX = std::max(maxX, vector.x + p.x);
-            minY = std::min(minY, vector.y + p.y);
-            maxY = std::max(maxY, vector.y + p.y);
-        }
-        return {minX, minY, maxX - minX, maxY - minY};
+        const Bounds local = pathBounds(vector.pathPoints.value(), false, 0).value();
+        return {vector.x + local.x, vector.y + local.y, local.width, local.height};
     }
 };
 
