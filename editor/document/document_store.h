@@ -201,6 +201,15 @@ public:
                                                     bool closed, const VectorOptions& options = {});
     std::optional<std::string> createFramePreset(Point centre, const FramePreset& preset);
 
+    // The symbol library (library_operations.cpp). Places the library item as vectors, one per
+    // stroke, `size` world units for its whole drawing space, the box of its strokes centred on
+    // `centre`; several strokes are grouped under the item's name. The vector or group is
+    // selected alone and its id returned. One undo step, recorded whenever the item and a page
+    // exist, even if no stroke turns out to be drawable. None for an unknown id, a document
+    // without a page or an item with nothing to draw.
+    std::optional<std::string> insertLibrarySymbol(std::string_view symbolId, Point centre,
+                                                   double size = 48);
+
     // Clipboard (clipboard.cpp). Copies share nothing mutable: records are immutable.
     // Keeps the selected nodes as the clipboard (an empty selection empties it) and answers the
     // text for the system clipboard when anything was copied.

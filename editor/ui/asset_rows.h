@@ -110,6 +110,8 @@ private:
 
 // Answers the world point at the middle of the canvas; none while it cannot be measured.
 using ViewportCentre = std::function<std::optional<Point>()>;
+// Where things placed at the middle of the canvas go while it cannot be measured.
+inline constexpr Point FallbackViewportCentre{200, 200};
 
 // A component: its size in a 32 px box, then its name. A click places an instance at the middle
 // of the canvas.

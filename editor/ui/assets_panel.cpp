@@ -5,6 +5,7 @@
 #include "editor/document/file_store.h"
 #include "editor/ui/icon_button.h"
 #include "editor/ui/keyed_rows.h"
+#include "editor/ui/library_section.h"
 #include "editor/ui/property_controls.h"
 #include "editor/ui/store_connection.h"
 
@@ -46,6 +47,9 @@ AssetsPanel::AssetsPanel(EditorContext context, QWidget* parent)
     textList_ = addSection(tr("Text styles"), addText_);
     componentList_ = addSection(tr("Components"), nullptr);
     column_->addStretch();
+
+    library_ = new LibrarySection(context_, centre_, content);
+    insertTopSection(library_);
 
     hint_->setObjectName(QStringLiteral("assetsHint"));
     hint_->setWordWrap(true);

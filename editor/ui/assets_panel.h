@@ -12,9 +12,12 @@ class QVBoxLayout;
 
 namespace quorvia::ui {
 
-// The "Assets" tab of the left panel: one scrolling column of sections, each after a thin line:
-// "Color styles", "Text styles" and "Components". The lists follow the document's maps in
-// document order; a row lives as long as its record, so edits elsewhere leave it alone.
+class LibrarySection;
+
+// The "Assets" tab of the left panel: one scrolling column of sections: the symbol library, then
+// each after a thin line "Color styles", "Text styles" and "Components". The lists follow the
+// document's maps in document order; a row lives as long as its record, so edits elsewhere leave it
+// alone.
 class AssetsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ public:
     // Where placed instances go; without it, or while it answers none, at (200, 200).
     void setViewportCentre(ViewportCentre centre) { centre_ = std::move(centre); }
 
+    LibrarySection* librarySection() const { return library_; }
     QToolButton* addColorStyleButton() const { return addColor_; }
     QToolButton* addTextStyleButton() const { return addText_; }
     const std::vector<ColorStyleRow*>& colorRows() const { return colorRows_; }
@@ -46,6 +50,7 @@ private:
     QVBoxLayout* textList_;
     QVBoxLayout* componentList_;
     QLabel* hint_;
+    LibrarySection* library_;
     std::vector<ColorStyleRow*> colorRows_;
     std::vector<TextStyleBlock*> textBlocks_;
     std::vector<ComponentButton*> componentButtons_;

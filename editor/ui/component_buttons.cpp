@@ -14,8 +14,6 @@ namespace quorvia::ui {
 namespace {
 constexpr int BoxSide = 32;
 constexpr int ButtonHeight = 40;
-// Where an instance goes while the canvas cannot say where its middle is.
-constexpr Point FallbackCentre{200, 200};
 
 QString roundedText(double value) {
     return std::isfinite(value) ? QString::number(std::llround(value)) : QStringLiteral("0");
@@ -66,7 +64,7 @@ void ComponentButton::present(const Component& component) {
 }
 
 void ComponentButton::place() {
-    const Point at = (centre_ ? centre_() : std::nullopt).value_or(FallbackCentre);
+    const Point at = (centre_ ? centre_() : std::nullopt).value_or(FallbackViewportCentre);
     context_.document.createInstance(id_, at);
     context_.file.markDirty();
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace quorvia::ui::test {
 namespace {
@@ -89,10 +90,14 @@ TEST_F(AssetsPanelTest, ListsTheDefaultAssetsInDocumentOrderUnderTheirHeadings) 
     EXPECT_EQ(panel()->componentsHint()->text(),
               "Select a frame or group, then use Object → Create Component.");
 
+    // The headings from the top of the column down.
+    auto labels = panel()->findChildren<QLabel*>(QStringLiteral("sectionHeading"));
+    std::ranges::sort(labels, {},
+                      [&](const QLabel* label) { return label->mapTo(panel(), QPoint()).y(); });
     QStringList headings;
-    for (QLabel* label : panel()->findChildren<QLabel*>(QStringLiteral("sectionHeading")))
+    for (QLabel* label : labels)
         headings << label->text();
-    EXPECT_EQ(headings, (QStringList{"Color styles", "Text styles", "Components"}));
+    EXPECT_EQ(headings, (QStringList{"Library", "Color styles", "Text styles", "Components"}));
     for (auto [button, label] : {std::pair{panel()->addColorStyleButton(), "Add color style"},
                                  std::pair{panel()->addTextStyleButton(), "Add text style"}}) {
         EXPECT_EQ(button->accessibleName(), label);
