@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -31,6 +32,15 @@ inline constexpr long long kMaxSourcePixels = 1LL << 30;
 // it refers to anything outside itself. The picture comes back premultiplied ARGB; the error text
 // says why not.
 std::expected<QImage, std::string> decodeImageSource(std::string_view src);
+
+// A decoded source with its natural size: a raster picture's declared pixel size, upright as
+// shown (even when the picture was decoded smaller), an SVG's own size (the picture is rendered
+// larger).
+struct DecodedImage {
+    QImage image;
+    QSize naturalSize;
+};
+std::expected<DecodedImage, std::string> decodeImageSourceWithSize(std::string_view src);
 
 // The threads pictures are decoded on, apart from the application's shared pool so that a
 // document full of pictures does not hold up file reads and writes. When the application

@@ -32,36 +32,10 @@ std::string pngUrl(int width, int height, const QColor& colour = kTeal) {
     return base64Url("image/png", encoded(solidPicture(width, height, colour), "png"));
 }
 
-std::uint32_t crc32(const QByteArray& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<std::uint8_t>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian(std::uint32_t value) {
-    QByteArray out;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(static_cast<char>((value >> shift) & 0xFF));
-    return out;
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data) {
-    const QByteArray body = QByteArray(type) + data;
-    return bigEndian(static_cast<std::uint32_t>(data.size())) + body + bigEndian(crc32(body));
-}
-
 // A PNG whose header claims the size but whose pixel data is empty: reading the header is
 // cheap, decoding it would ask for width × height × 4 bytes.
 std::string claimedPngUrl(std::uint32_t width, std::uint32_t height) {
-    QByteArray header = bigEndian(width) + bigEndian(height);
-    header.append("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header) +
-                           pngChunk("IDAT", {}) + pngChunk("IEND", {});
-    return base64Url("image/png", png);
+    return base64Url("image/png", testing::claimedPng(width, height));
 }
 
 std::string svgUrl(const std::string& body) {
