@@ -396,6 +396,20 @@ std::optional<ImageCache::Status> ImageCache::status(std::string_view src) const
     return std::nullopt;
 }
 
+void ImageCache::adopt(std::string_view src, QImage image) {
+    if (image.isNull())
+        return;
+    // The key is built before the lock: a picture's source runs to megabytes.
+    std::string key(src);
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->find(src))
+        return;
+    auto [it, inserted] = shared_->entries.try_emplace(std::move(key));
+    it->second.status = Status::Loaded;
+    it->second.image = std::move(image);
+    shared_->remember(src, &*it);
+}
+
 ImageCache::ListenerId ImageCache::addListener(std::function<void()> listener) {
     const ListenerId id = nextListener_++;
     listeners_.emplace_back(id, std::move(listener));

@@ -69,6 +69,10 @@ public:
     QImage image(std::string_view src);
     // The status of a source, none when it was never requested.
     std::optional<Status> status(std::string_view src) const;
+    // Takes the picture of `src` as decodeImageSource gave it elsewhere (an import decodes it to
+    // learn its size), so it is not decoded again; a source already known keeps its entry. Any
+    // thread; listeners are not called, as nothing drawn can have asked for it yet.
+    void adopt(std::string_view src, QImage image);
 
     ListenerId addListener(std::function<void()> listener);
     void removeListener(ListenerId id);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 #include <vector>
@@ -59,12 +60,12 @@ QByteArray pngBytes(const QImage& image) {
 }
 
 std::optional<ImageRecord> clipboardRecord(const QByteArray& bytes, const QString& mime,
-                                           const QImage& image) {
+                                           const QImage& image, ImageCache* cache) {
     // A picture the platform gave only as pixels is stored as a PNG of them.
     const QByteArray file = bytes.isEmpty() ? pngBytes(image) : bytes;
     if (file.isEmpty())
         return std::nullopt;
-    auto record = imageRecordFromBytes(file, mime, PastedImageName);
+    auto record = imageRecordFromBytes(file, mime, PastedImageName, cache);
     if (!record)
         return std::nullopt;
     return std::move(*record);
@@ -117,8 +118,13 @@ std::expected<ImageDimensions, QString> loadImageDimensions(std::string_view dat
     return ImageDimensions{decoded->naturalSize, std::move(decoded->image)};
 }
 
+QString droppedFileMimeType(const QString& path) {
+    return QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+}
+
 std::expected<ImageRecord, QString> imageRecordFromBytes(const QByteArray& bytes,
-                                                         const QString& mime, std::string name) {
+                                                         const QString& mime, std::string name,
+                                                         ImageCache* cache) {
     ImageRecord record;
     record.src = blobToDataUrl(bytes, mime);
     auto dimensions = loadImageDimensions(record.src);
@@ -127,19 +133,19 @@ std::expected<ImageRecord, QString> imageRecordFromBytes(const QByteArray& bytes
     record.naturalWidth = dimensions->size.width();
     record.naturalHeight = dimensions->size.height();
     record.name = std::move(name);
-    record.decoded = std::move(dimensions->decoded);
+    if (cache)
+        cache->adopt(record.src, std::move(dimensions->decoded));
     return record;
 }
 
 QCoro::Task<std::expected<ImageRecord, QString>> readImageFile(const host::CommandChannel& channel,
-                                                               QString path) {
+                                                               QString path, ImageCache* cache) {
     auto read = co_await host::readFile(channel, path);
     if (!read)
         co_return std::unexpected(couldNotRead(read.error()));
-    auto building = QtConcurrent::run([bytes = std::move(read->bytes), mime = imageMimeType(path),
-                                       name = imageNameFromPath(path)]() mutable {
-        return imageRecordFromBytes(bytes, mime, std::move(name));
-    });
+    auto building = QtConcurrent::run(
+        [bytes = std::move(read->bytes), mime = imageMimeType(path), name = imageNameFromPath(path),
+         cache]() mutable { return imageRecordFromBytes(bytes, mime, std::move(name), cache); });
     co_await building;
     auto record = building.takeResult();
     if (!record)
@@ -148,19 +154,20 @@ QCoro::Task<std::expected<ImageRecord, QString>> readImageFile(const host::Comma
 }
 
 QCoro::Task<std::expected<ImageRecord, QString>>
-readImageFromFile(const host::CommandChannel& channel, QString path, QString mime) {
+readImageFromFile(const host::CommandChannel& channel, QString path, QString mime,
+                  ImageCache* cache) {
     auto read = co_await host::readFile(channel, path);
     if (!read)
         co_return std::unexpected(QString::fromLatin1(ImageBlobFailed));
     auto building = QtConcurrent::run(
-        [bytes = std::move(read->bytes), mime, name = imageNameFromPath(path)]() mutable {
-            return imageRecordFromBytes(bytes, mime, std::move(name));
+        [bytes = std::move(read->bytes), mime, name = imageNameFromPath(path), cache]() mutable {
+            return imageRecordFromBytes(bytes, mime, std::move(name), cache);
         });
     co_await building;
     co_return building.takeResult();
 }
 
-QCoro::Task<std::optional<ImageRecord>> readImageFromClipboard() {
+QCoro::Task<std::optional<ImageRecord>> readImageFromClipboard(ImageCache* cache) {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data)
@@ -177,20 +184,20 @@ QCoro::Task<std::optional<ImageRecord>> readImageFromClipboard() {
     }
     if (bytes.isEmpty() && image.isNull())
         co_return std::nullopt;
-    auto building = QtConcurrent::run(clipboardRecord, bytes, mime, image);
+    auto building = QtConcurrent::run(clipboardRecord, bytes, mime, image, cache);
     co_await building;
     co_return building.takeResult();
 }
 
 QCoro::Task<std::expected<std::optional<ImageRecord>, QString>>
-pickAndReadImageFile(const host::CommandChannel& channel) {
+pickAndReadImageFile(const host::CommandChannel& channel, ImageCache* cache) {
     const std::vector<host::FileFilter> filters = imageFilters();
     const auto picked = co_await host::openDialog(channel, filters);
     // A dialog that could not be shown chose nothing, as a cancel does.
     if (!picked || !picked->has_value())
         co_return std::optional<ImageRecord>{};
     const QString path = picked->value();
-    auto record = co_await readImageFile(channel, path);
+    auto record = co_await readImageFile(channel, path, cache);
     if (!record)
         co_return std::unexpected(record.error());
     co_return std::optional<ImageRecord>(std::move(*record));

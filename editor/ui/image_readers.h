@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+namespace quorvia {
+class ImageCache;
+}
 namespace quorvia::host {
 class CommandChannel;
 }
@@ -20,14 +23,12 @@ class CommandChannel;
 namespace quorvia::ui {
 
 // A picture read for placing: the whole file as a data URL, its natural size in pixels and the
-// name its node takes. `decoded` is the picture as the image cache shows it, decoded while the
-// size was learnt, so placing it needs no second decode.
+// name its node takes.
 struct ImageRecord {
     std::string src;
     int naturalWidth = 0;
     int naturalHeight = 0;
     std::string name;
-    QImage decoded;
 };
 
 inline constexpr const char* ImageDecodeFailed = "Failed to decode image";
@@ -56,28 +57,37 @@ struct ImageDimensions {
 };
 std::expected<ImageDimensions, QString> loadImageDimensions(std::string_view dataUrl);
 
+// The MIME type a dropped or pasted file brings, from its name as the platform knows it.
+QString droppedFileMimeType(const QString& path);
+
 // The record of a picture's bytes under `mime`, named `name`: encoding and decoding, a blocking
-// job meant for a worker thread. Fails with ImageDecodeFailed.
+// job meant for a worker thread. Fails with ImageDecodeFailed. The picture decoded on the way is
+// handed to `cache`, when given, so that showing it needs no second decode.
 std::expected<ImageRecord, QString> imageRecordFromBytes(const QByteArray& bytes,
-                                                         const QString& mime, std::string name);
+                                                         const QString& mime, std::string name,
+                                                         ImageCache* cache = nullptr);
+
+// The readers below read on the host's side and encode and decode on a worker thread; each
+// hands the decoded picture to `cache` as imageRecordFromBytes does.
 
 // A picture file read through the host. Failures come as "Could not read image: " and the
 // inner reason (the host's read error, ImageDecodeFailed, or "Unknown error").
-QCoro::Task<std::expected<ImageRecord, QString>> readImageFile(const host::CommandChannel& channel,
-                                                               QString path);
+QCoro::Task<std::expected<ImageRecord, QString>>
+readImageFile(const host::CommandChannel& channel, QString path, ImageCache* cache = nullptr);
 
 // A file dropped or pasted onto the canvas, with its own MIME type; failures keep their own
 // message (ImageBlobFailed, ImageDecodeFailed).
 QCoro::Task<std::expected<ImageRecord, QString>>
-readImageFromFile(const host::CommandChannel& channel, QString path, QString mime);
+readImageFromFile(const host::CommandChannel& channel, QString path, QString mime,
+                  ImageCache* cache = nullptr);
 
 // The first picture on the system clipboard, named PastedImageName; none when there is none or
-// anything fails. The clipboard is read at once; encoding and decoding run on a worker.
-QCoro::Task<std::optional<ImageRecord>> readImageFromClipboard();
+// anything fails. The clipboard is read at once, before anything is awaited.
+QCoro::Task<std::optional<ImageRecord>> readImageFromClipboard(ImageCache* cache = nullptr);
 
 // The open dialog with the picture filter, then readImageFile of the one path chosen; none
 // when the user cancels or the dialog answers anything but a path.
 QCoro::Task<std::expected<std::optional<ImageRecord>, QString>>
-pickAndReadImageFile(const host::CommandChannel& channel);
+pickAndReadImageFile(const host::CommandChannel& channel, ImageCache* cache = nullptr);
 
 } // namespace quorvia::ui

@@ -119,7 +119,6 @@ TEST_F(ImageReaders, ReadsEachFormatWithItsNaturalSizeAndTheWholeFileInItsUrl) {
         EXPECT_EQ(record->src, c.prefix + c.bytes.toBase64().toStdString());
         EXPECT_EQ(QSize(record->naturalWidth, record->naturalHeight), c.natural);
         EXPECT_EQ(record->name, imageNameFromPath(path));
-        EXPECT_FALSE(record->decoded.isNull());
     }
 }
 
