@@ -12,6 +12,9 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -69,6 +72,18 @@ std::optional<ImageRecord> clipboardRecord(const QByteArray& bytes, const QStrin
     if (!record)
         return std::nullopt;
     return std::move(*record);
+}
+
+// Runs `job` on a worker thread and hands back its result without a copy: awaiting a QFuture
+// answers a copy of its result, and a picture's record holds tens of megabytes, which the
+// interface thread would copy and free at once.
+template <class Job> QCoro::Task<std::invoke_result_t<Job&>> onWorker(Job job) {
+    using Result = std::invoke_result_t<Job&>;
+    auto result = std::make_shared<std::optional<Result>>();
+    auto running =
+        QtConcurrent::run([job = std::move(job), result]() mutable { result->emplace(job()); });
+    co_await running;
+    co_return std::move(**result);
 }
 
 std::vector<host::FileFilter> imageFilters() {
@@ -143,11 +158,12 @@ QCoro::Task<std::expected<ImageRecord, QString>> readImageFile(const host::Comma
     auto read = co_await host::readFile(channel, path);
     if (!read)
         co_return std::unexpected(couldNotRead(read.error()));
-    auto building = QtConcurrent::run(
-        [bytes = std::move(read->bytes), mime = imageMimeType(path), name = imageNameFromPath(path),
-         cache]() mutable { return imageRecordFromBytes(bytes, mime, std::move(name), cache); });
-    co_await building;
-    auto record = building.takeResult();
+    // A named job: g++ 12 destroys a temporary argument of a co_await'ed call twice.
+    auto job = [bytes = std::move(read->bytes), mime = imageMimeType(path),
+                name = imageNameFromPath(path), cache]() mutable {
+        return imageRecordFromBytes(bytes, mime, std::move(name), cache);
+    };
+    auto record = co_await onWorker(std::move(job));
     if (!record)
         co_return std::unexpected(couldNotRead(record.error()));
     co_return std::move(*record);
@@ -159,12 +175,12 @@ readImageFromFile(const host::CommandChannel& channel, QString path, QString mim
     auto read = co_await host::readFile(channel, path);
     if (!read)
         co_return std::unexpected(QString::fromLatin1(ImageBlobFailed));
-    auto building = QtConcurrent::run(
-        [bytes = std::move(read->bytes), mime, name = imageNameFromPath(path), cache]() mutable {
-            return imageRecordFromBytes(bytes, mime, std::move(name), cache);
-        });
-    co_await building;
-    co_return building.takeResult();
+    auto job = [bytes = std::move(read->bytes), mime, name = imageNameFromPath(path),
+                cache]() mutable {
+        return imageRecordFromBytes(bytes, mime, std::move(name), cache);
+    };
+    auto record = co_await onWorker(std::move(job));
+    co_return std::move(record);
 }
 
 QCoro::Task<std::optional<ImageRecord>> readImageFromClipboard(ImageCache* cache) {
@@ -184,9 +200,9 @@ QCoro::Task<std::optional<ImageRecord>> readImageFromClipboard(ImageCache* cache
     }
     if (bytes.isEmpty() && image.isNull())
         co_return std::nullopt;
-    auto building = QtConcurrent::run(clipboardRecord, bytes, mime, image, cache);
-    co_await building;
-    co_return building.takeResult();
+    auto job = [bytes, mime, image, cache] { return clipboardRecord(bytes, mime, image, cache); };
+    auto record = co_await onWorker(std::move(job));
+    co_return std::move(record);
 }
 
 QCoro::Task<std::expected<std::optional<ImageRecord>, QString>>

@@ -154,6 +154,30 @@ TEST(ImageCache, DecodesInTheBackgroundAndTellsListenersOnItsThread) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(ImageCache, AdoptedPicturesAreLoadedAtOnceAndNeverReplaceKnownOnes) {
+    ImageCache cache;
+    int calls = 0;
+    cache.addListener([&] { ++calls; });
+    const std::string src = pngUrl(30, 20);
+    cache.adopt(src, solidPicture(3, 2));
+    EXPECT_EQ(cache.status(src), ImageCache::Status::Loaded);
+    EXPECT_EQ(cache.request(src), ImageCache::Status::Loaded);
+    EXPECT_EQ(cache.image(src).size(), QSize(3, 2)); // taken as given, not decoded again
+
+    // A source already known keeps what it has; a null picture is not taken.
+    const std::string known = pngUrl(5, 5);
+    cache.request(known);
+    ASSERT_TRUE(cache.waitForPending(5000));
+    cache.adopt(known, solidPicture(1, 1));
+    EXPECT_EQ(cache.image(known).size(), QSize(5, 5));
+    const std::string other = pngUrl(6, 6);
+    cache.adopt(other, QImage());
+    EXPECT_FALSE(cache.status(other).has_value());
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1); // the decode of `known` only
+}
+
 TEST(ImageCache, FailuresAreFinalAndAnnounced) {
     ImageCache cache;
     int calls = 0;
