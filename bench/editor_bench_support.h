@@ -154,4 +154,20 @@ private:
     double longestCpuMs_ = 0;
 };
 
+// The longest wait of the event loop over `rounds` spans of `spanMs` with nothing to do: on a
+// busy machine the loop is late now and then whatever the editor does.
+inline double idleGapMs(double spanMs, int rounds) {
+    GapMeter gaps;
+    double longest = 0;
+    for (int i = 0; i < rounds; ++i) {
+        gaps.start();
+        QElapsedTimer idle;
+        idle.start();
+        while (static_cast<double>(idle.elapsed()) < spanMs)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longest = std::max(longest, gaps.stop());
+    }
+    return longest;
+}
+
 } // namespace quorvia::bench

@@ -74,19 +74,9 @@ void BM_SaveStart(benchmark::State& state) {
             return;
         }
     }
-    // The same wait with nothing to do, for comparison: on a busy machine the loop is late
-    // now and then whatever the editor does.
-    double idleGapMs = 0;
-    for (int i = 0; i < 5; ++i) {
-        gaps.start();
-        const double spanMs = saveMs / static_cast<double>(state.iterations());
-        QElapsedTimer idle;
-        idle.start();
-        while (static_cast<double>(idle.elapsed()) < spanMs)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        idleGapMs = std::max(idleGapMs, gaps.stop());
-    }
-    state.counters["idle_gap_ms"] = idleGapMs;
+    // The same wait with nothing to do, for comparison.
+    state.counters["idle_gap_ms"] =
+        bench::idleGapMs(saveMs / static_cast<double>(state.iterations()), 5);
     state.counters["longest_gap_ms"] = longestGapMs;
     state.counters["save_ms"] = saveMs / static_cast<double>(state.iterations());
 }

@@ -158,20 +158,10 @@ void BM_ImportLargePicture(benchmark::State& state) {
         importMs += elapsedMs;
         state.SetIterationTime(elapsedMs / 1e3);
     }
-    const double spanMs = importMs / static_cast<double>(state.iterations());
-    GapMeter gaps;
-    double idleGapMs = 0;
-    for (int i = 0; i < 3; ++i) {
-        gaps.start();
-        QElapsedTimer idle;
-        idle.start();
-        while (static_cast<double>(idle.elapsed()) < spanMs)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        idleGapMs = std::max(idleGapMs, gaps.stop());
-    }
     state.counters["longest_gap_ms"] = longestGapMs;
     state.counters["longest_gap_cpu_ms"] = longestGapCpuMs;
-    state.counters["idle_gap_ms"] = idleGapMs;
+    state.counters["idle_gap_ms"] =
+        bench::idleGapMs(importMs / static_cast<double>(state.iterations()), 3);
     state.counters["file_mb"] = static_cast<double>(QFileInfo(picture).size()) / 1e6;
 }
 BENCHMARK(BM_ImportLargePicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
