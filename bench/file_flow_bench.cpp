@@ -12,139 +12,28 @@
 //    the file named by QUORVIA_BENCH_CANVAS_DOCUMENT); longest_gap_ms is the longest wait
 //    between two turns of the event loop meanwhile.
 #include "bench/bench_documents.h"
-#include "bench/widget_bench_support.h"
+#include "bench/editor_bench_support.h"
 #include "editor/canvas/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
-#include "editor/ui/editor_root.h"
-#include "editor/ui/editor_screen.h"
-#include "editor/ui/error_boundary.h"
 #include "editor/ui/file_flows.h"
-#include "editor/ui/home_screen.h"
-#include "editor/ui/ui_store.h"
-#include "host/channel/command_channel.h"
-#include "host/dialogs/dialog_service.h"
-#include "host/files/file_service.h"
-#include "tests/support/memory_storage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
-#include <memory>
 
 namespace quorvia {
 namespace {
 
-// Answers the open dialog at once with `openPath` and notes when it answered.
-class AnsweringDialogs final : public host::DialogService {
-public:
-    QString openPath;
-    QElapsedTimer answered;
-
-    QCoro::Task<std::optional<QString>> openFile(host::OpenDialogOptions) override {
-        // A named value: g++ 12 mishandles a converted temporary in a co_return.
-        std::optional<QString> answer = openPath;
-        answered.start();
-        co_return answer;
-    }
-    QCoro::Task<std::optional<QStringList>> openFiles(host::OpenDialogOptions) override {
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<QString>> saveFile(host::SaveDialogOptions) override {
-        co_return std::nullopt;
-    }
-    QCoro::Task<bool> message(host::MessageOptions) override { co_return true; }
-};
-
-// Turns the event loop until `done` or the deadline; says whether `done` came.
-bool turnUntil(const std::function<bool()>& done, int deadlineMs = 30000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > deadlineMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// Turns the event loop for a while, so that work the window put off is done.
-void settle() {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// The editor in a 1440 × 900 window on the editor screen with a new document.
-class BenchEditor {
-public:
-    BenchEditor() {
-        bench::application();
-        host::registerFileCommands(channel_);
-        host::registerDialogCommands(channel_, dialogs);
-        channel_.provide(host::command::SetTitle,
-                         [](host::CommandRequest) -> QCoro::Task<host::CommandResult> {
-                             co_return host::CommandReply{};
-                         });
-        root_ = std::make_unique<ui::EditorRoot>(channel_,
-                                                 std::make_unique<quorvia::test::MemoryStorage>());
-        root_->resize(1440, 900);
-        root_->show();
-        turnUntil([&] { return root_->windowHandle() && root_->windowHandle()->isExposed(); });
-        root_->homeScreen()->newFileButton()->click();
-        ready_ = turnUntil([&] { return context().ui.state().screen == ui::Screen::Editor; });
-    }
-
-    bool ready() const { return ready_; }
-    ui::EditorContext context() const { return root_->context(); }
-    CanvasView* canvas() const {
-        return qobject_cast<ui::EditorScreen*>(root_->editorBoundary()->content())->canvas();
-    }
-
-    AnsweringDialogs dialogs;
-
-private:
-    host::CommandChannel channel_{QStringLiteral("main"), host::mainWindowGrants()};
-    std::unique_ptr<ui::EditorRoot> root_;
-    bool ready_ = false;
-};
-
-// The longest time between two turns of the event loop while it runs: a 1 ms timer that should
-// fire every millisecond notes each late arrival.
-class GapMeter {
-public:
-    GapMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longestMs_ = std::max(longestMs_, static_cast<double>(since_.nsecsElapsed()) / 1e6);
-            since_.start();
-        });
-    }
-    void start() {
-        longestMs_ = 0;
-        since_.start();
-        timer_.start();
-    }
-    // The longest gap, the one still open included.
-    double stop() {
-        timer_.stop();
-        return std::max(longestMs_, static_cast<double>(since_.nsecsElapsed()) / 1e6);
-    }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    double longestMs_ = 0;
-};
+using bench::BenchEditor;
+using bench::GapMeter;
+using bench::settle;
+using bench::turnUntil;
 
 void BM_SaveStart(benchmark::State& state) {
     BenchEditor editor;
@@ -185,19 +74,9 @@ void BM_SaveStart(benchmark::State& state) {
             return;
         }
     }
-    // The same wait with nothing to do, for comparison: on a busy machine the loop is late
-    // now and then whatever the editor does.
-    double idleGapMs = 0;
-    for (int i = 0; i < 5; ++i) {
-        gaps.start();
-        const double spanMs = saveMs / static_cast<double>(state.iterations());
-        QElapsedTimer idle;
-        idle.start();
-        while (static_cast<double>(idle.elapsed()) < spanMs)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        idleGapMs = std::max(idleGapMs, gaps.stop());
-    }
-    state.counters["idle_gap_ms"] = idleGapMs;
+    // The same wait with nothing to do, for comparison.
+    state.counters["idle_gap_ms"] =
+        bench::idleGapMs(saveMs / static_cast<double>(state.iterations()), 5);
     state.counters["longest_gap_ms"] = longestGapMs;
     state.counters["save_ms"] = saveMs / static_cast<double>(state.iterations());
 }

@@ -11,12 +11,16 @@
 #include "editor/render/tile_renderer.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -84,6 +88,7 @@ void CanvasView::setUp() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
     textEditor_ = new TextOverlay(this);
     connect(textEditor_, &TextOverlay::edited, this, [this](const QString& text) {
         gestures_.textChanged(text.toStdString());
@@ -427,6 +432,31 @@ void CanvasView::focusOutEvent(QFocusEvent* event) {
 void CanvasView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     emit contextMenuRequested(mapTo(window(), event->pos()));
+}
+
+void CanvasView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CanvasView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CanvasView::dropEvent(QDropEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    const QPointF at = event->position();
+    emit fileDropped(urls.constFirst().toLocalFile(),
+                     screenToWorld({at.x(), at.y()}, document_.state().document.camera));
 }
 
 void CanvasView::commitTextEdit() {

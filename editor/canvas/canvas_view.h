@@ -27,7 +27,8 @@ class TileRenderer;
 // (reallocated only when that size or the pixel ratio changes) and shows it at logical size.
 // The wheel pans, Ctrl/Cmd+wheel zooms one step about the pointer. Pointer presses, moves and
 // releases (in logical viewport pixels), double clicks, Space, and Enter/Escape for the pen go
-// to the tools' gestures; a text being edited gets a field laid over it.
+// to the tools' gestures; a text being edited gets a field laid over it. Files dragged over it
+// are taken as a copy; what becomes of a dropped one is for the interface to decide.
 class CanvasView : public QWidget {
     Q_OBJECT
 
@@ -81,6 +82,9 @@ signals:
     // A secondary click, at this position in the window's coordinates. The selection has
     // already been updated by the press.
     void contextMenuRequested(QPoint windowPosition);
+    // The first local file of a drop, and the world point under the drop. A drop without one
+    // is taken and ends there.
+    void fileDropped(const QString& path, Point world);
 
 protected:
     bool event(QEvent* event) override;
@@ -96,6 +100,9 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void setUp();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// New shapes from the drawing tools, pen paths and frame presets.
+// New shapes from the drawing tools, pen paths, frame presets and placed pictures.
 #include "editor/document/document_store.h"
+#include "editor/geometry/image_fit.h"
 #include "editor/geometry/shape_geometry.h"
 #include "editor/geometry/vector_path.h"
 #include "editor/model/model.h"
@@ -23,6 +24,9 @@ constexpr const char* kShapeFill = "#0D99FF";
 constexpr const char* kShapeStroke = "#FFFFFF";
 constexpr const char* kFrameFill = "#FFFFFF";
 constexpr const char* kInkColour = "#000000";
+// The menu bar and toolbar over the canvas, taken off the window's height when a picture is
+// centred in it.
+constexpr double kWindowChromeHeight = 120;
 
 bool allFinite(std::initializer_list<double> values) {
     for (const double value : values) {
@@ -215,6 +219,51 @@ std::optional<std::string> DocumentStore::createFramePreset(Point centre,
     node.fill = kFrameFill;
     std::string id = node.id;
     addNode(makeNode(std::move(node)));
+    return id;
+}
+
+std::optional<std::string> DocumentStore::insertImage(ImageInsert image, ViewportSize window) {
+    const NodePtr page = getRootPage();
+    if (!page || image.src.empty())
+        return std::nullopt;
+    if (!allFinite({image.naturalWidth, image.naturalHeight}) || image.naturalWidth <= 0 ||
+        image.naturalHeight <= 0)
+        return std::nullopt;
+    const ImageDisplaySize size = fitImageDisplaySize(image.naturalWidth, image.naturalHeight);
+    const Camera& camera = state().document.camera;
+    Point topLeft;
+    if (image.topLeft) {
+        topLeft = *image.topLeft;
+    } else {
+        const Point middle =
+            screenToWorld({window.width / 2, (window.height - kWindowChromeHeight) / 2}, camera);
+        topLeft = {middle.x - size.width / 2, middle.y - size.height / 2};
+    }
+    if (!allFinite({topLeft.x, topLeft.y}))
+        return std::nullopt;
+
+    const auto& nodes = state().document.nodes;
+    const std::string parentId = parentForNewNode(state(), *page);
+    std::string name =
+        image.name && !image.name->empty()
+            ? std::move(*image.name)
+            : newNodeName(nodeTypeLabel(NodeType::Image), countNodesOfType(nodes, NodeType::Image));
+    Node node = newNode(makeId("image"), NodeType::Image, std::move(name), parentId, nodes);
+    node.x = topLeft.x;
+    node.y = topLeft.y;
+    node.width = size.width;
+    node.height = size.height;
+    // Moved, not copied: a picture's data URL runs to tens of megabytes.
+    node.src = std::move(image.src);
+    node.naturalWidth = image.naturalWidth;
+    node.naturalHeight = image.naturalHeight;
+    std::string id = node.id;
+    NodePtr record = makeNode(std::move(node));
+    apply([&](DocumentState& s) {
+        pushHistory(s);
+        s.document.nodes.insertOrAssign(id, std::move(record));
+        s.selectedIds = {id};
+    });
     return id;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/store.h"
+#include "editor/geometry/camera.h"
 #include "editor/geometry/draft.h"
 #include "editor/model/document.h"
 #include "editor/model/geometry_types.h"
@@ -209,6 +210,21 @@ public:
     // without a page or an item with nothing to draw.
     std::optional<std::string> insertLibrarySymbol(std::string_view symbolId, Point centre,
                                                    double size = 48);
+
+    // A picture to place: its data URL, its natural size in pixels, where its top-left corner
+    // goes (none: the middle of the window) and its name (none or empty: "Image N").
+    struct ImageInsert {
+        std::string src;
+        double naturalWidth = 0, naturalHeight = 0;
+        std::optional<Point> topLeft;
+        std::optional<std::string> name;
+    };
+    // An image node at the picture's fitted display size, in the first selected frame else on
+    // the page, selected alone; one undo step of its own. Without a top-left corner it is centred
+    // on the middle of the window of inner size `window` below the 120 pixels of chrome over the
+    // canvas (the side panels are not subtracted). None without a page, for an empty `src`, or
+    // a natural size or corner that is not a finite positive size or a finite point.
+    std::optional<std::string> insertImage(ImageInsert image, ViewportSize window);
 
     // Clipboard (clipboard.cpp). Copies share nothing mutable: records are immutable.
     // Keeps the selected nodes as the clipboard (an empty selection empties it) and answers the

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QObject>
 #include <QPainter>
@@ -22,7 +23,10 @@
 namespace quorvia {
 namespace {
 
-// Big enough for the largest picture the size limits let through (4 bytes a pixel).
+// Qt's own ceiling on one decode. The size checks below already keep a whole decode within
+// kMaxImagePixels (400 MB at 4 bytes a pixel) and a reduced one within kReducedImageSide squared
+// (256 MB); this is the backstop for a header that lies about its size, just above the largest
+// picture those checks let through, so no picture within them is refused.
 constexpr int kReaderAllocationLimitMb = 512;
 // An SVG has no pixel size of its own; it is rendered at its declared size, enlarged up to this
 // many pixels on its longer side so it stays sharp when zoomed, and never beyond kMaxSvgSide.
@@ -156,7 +160,7 @@ bool looksLikeSvg(const DataUrl& url) {
            lowered(head).find("<svg") != std::string::npos;
 }
 
-std::expected<QImage, std::string> renderSvg(const QByteArray& bytes) {
+std::expected<DecodedImage, std::string> renderSvg(const QByteArray& bytes) {
     if (svgReachesOutside(bytes))
         return std::unexpected("the SVG refers to files outside itself");
     QSvgRenderer renderer(bytes);
@@ -179,7 +183,9 @@ std::expected<QImage, std::string> renderSvg(const QByteArray& bytes) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                            QPainter::TextAntialiasing);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-    return image;
+    const QSize natural(std::max(1, static_cast<int>(std::lround(size.width()))),
+                        std::max(1, static_cast<int>(std::lround(size.height()))));
+    return DecodedImage{std::move(image), natural};
 }
 
 bool allowedRasterFormat(const QByteArray& format) {
@@ -189,7 +195,7 @@ bool allowedRasterFormat(const QByteArray& format) {
     return false;
 }
 
-std::expected<QImage, std::string> decodeRaster(const QByteArray& bytes) {
+std::expected<DecodedImage, std::string> decodeRaster(const QByteArray& bytes) {
     static std::once_flag limitSet;
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kReaderAllocationLimitMb); });
     QBuffer buffer;
@@ -204,22 +210,33 @@ std::expected<QImage, std::string> decodeRaster(const QByteArray& bytes) {
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return std::unexpected("the image size could not be read");
+    // The orientation a JPEG asks for turns its declared size too.
+    const QSize natural = reader.transformation() & QImageIOHandler::TransformationRotate90
+                              ? size.transposed()
+                              : size;
+    const auto withNatural =
+        [&](std::expected<QImage, std::string> image) -> std::expected<DecodedImage, std::string> {
+        if (!image)
+            return std::unexpected(image.error());
+        return DecodedImage{std::move(*image), natural};
+    };
     if (size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
         static_cast<long long>(size.width()) * size.height() > kMaxImagePixels) {
         if (size.width() > kMaxSourceSide || size.height() > kMaxSourceSide ||
             static_cast<long long>(size.width()) * size.height() > kMaxSourcePixels)
             return std::unexpected("the image is too large");
         if (format == "png")
-            return decodePngReduced(bytes);
+            return withNatural(decodePngReduced(bytes));
         if (format == "jpeg" || format == "jpg")
-            return decodeJpegReduced(bytes, reader, size);
+            return withNatural(decodeJpegReduced(bytes, reader, size));
         return std::unexpected("the image is too large");
     }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::unexpected(reader.errorString().toStdString());
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    return image;
+    const QSize decoded = image.size();
+    return DecodedImage{std::move(image), decoded};
 }
 
 } // namespace
@@ -234,6 +251,13 @@ void stopDecoders() {
 } // namespace
 
 std::expected<QImage, std::string> decodeImageSource(std::string_view src) {
+    auto decoded = decodeImageSourceWithSize(src);
+    if (!decoded)
+        return std::unexpected(decoded.error());
+    return std::move(decoded->image);
+}
+
+std::expected<DecodedImage, std::string> decodeImageSourceWithSize(std::string_view src) {
     auto url = parseDataUrl(src);
     if (!url)
         return std::unexpected(url.error());
@@ -370,6 +394,20 @@ std::optional<ImageCache::Status> ImageCache::status(std::string_view src) const
     if (auto* entry = shared_->find(src))
         return entry->second.status;
     return std::nullopt;
+}
+
+void ImageCache::adopt(std::string_view src, QImage image) {
+    if (image.isNull())
+        return;
+    // The key is built before the lock: a picture's source runs to megabytes.
+    std::string key(src);
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->find(src))
+        return;
+    auto [it, inserted] = shared_->entries.try_emplace(std::move(key));
+    it->second.status = Status::Loaded;
+    it->second.image = std::move(image);
+    shared_->remember(src, &*it);
 }
 
 ImageCache::ListenerId ImageCache::addListener(std::function<void()> listener) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -32,6 +33,15 @@ inline constexpr long long kMaxSourcePixels = 1LL << 30;
 // says why not.
 std::expected<QImage, std::string> decodeImageSource(std::string_view src);
 
+// A decoded source with its natural size: a raster picture's declared pixel size, upright as
+// shown (even when the picture was decoded smaller), an SVG's own size (the picture is rendered
+// larger).
+struct DecodedImage {
+    QImage image;
+    QSize naturalSize;
+};
+std::expected<DecodedImage, std::string> decodeImageSourceWithSize(std::string_view src);
+
 // The threads pictures are decoded on, apart from the application's shared pool so that a
 // document full of pictures does not hold up file reads and writes. When the application
 // object goes, decodes not yet started are dropped and running ones are waited for.
@@ -59,6 +69,10 @@ public:
     QImage image(std::string_view src);
     // The status of a source, none when it was never requested.
     std::optional<Status> status(std::string_view src) const;
+    // Takes the picture of `src` as decodeImageSource gave it elsewhere (an import decodes it to
+    // learn its size), so it is not decoded again; a source already known keeps its entry. Any
+    // thread; listeners are not called, as nothing drawn can have asked for it yet.
+    void adopt(std::string_view src, QImage image);
 
     ListenerId addListener(std::function<void()> listener);
     void removeListener(ListenerId id);

@@ -3,6 +3,7 @@
 // component.
 #include "base/number_format.h"
 #include "editor/document/document_store.h"
+#include "editor/ui/image_import.h"
 #include "editor/ui/property_controls.h"
 #include "editor/ui/property_section.h"
 #include "editor/ui/property_sections.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <initializer_list>
 
 namespace quorvia::ui {
 namespace {
@@ -21,13 +23,33 @@ QString sizeText(std::optional<double> width, std::optional<double> height) {
     return text(width) + QStringLiteral(" × ") + text(height);
 }
 
+// A row holding text buttons side by side, each taking an equal share of the width.
+QWidget* buttonRow(const char* objectName, std::initializer_list<QPushButton*> buttons,
+                   QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QString::fromLatin1(objectName));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(6);
+    for (QPushButton* button : buttons)
+        layout->addWidget(button, 1);
+    return row;
+}
+
 class ImageSection : public PropertySection {
 public:
-    ImageSection(const PropertyWriter& writer, QWidget* parent)
+    ImageSection(const PropertyWriter& writer, EditorContext context, QWidget* parent)
         : PropertySection("imageSection", writer, parent), source_(new QLabel) {
         addHeading(tr("Image"));
         source_->setObjectName(QStringLiteral("imageSourceSize"));
         addRow(tr("Source"), source_);
+        auto* replace = makeTextButton(tr("Replace image…"), nullptr);
+        replace->setObjectName(QStringLiteral("replaceImage"));
+        // The node asked about is the one focused at the click, whatever is focused when the
+        // file has been read.
+        connect(replace, &QPushButton::clicked, this,
+                [this, context] { replaceImage(context, writer_.focusedId()); });
+        addWidget(buttonRow("imageButtons", {replace}, this));
     }
 
     bool refresh(const PropertyInputs& inputs) override {
@@ -58,14 +80,7 @@ public:
             writer_.run(
                 [this](DocumentStore& d) { d.resetInstanceOverrides(writer_.focusedId()); });
         });
-        auto* buttons = new QWidget(this);
-        buttons->setObjectName(QStringLiteral("componentButtons"));
-        auto* layout = new QHBoxLayout(buttons);
-        layout->setContentsMargins(12, 6, 12, 6);
-        layout->setSpacing(6);
-        layout->addWidget(detach, 1);
-        layout->addWidget(reset, 1);
-        addWidget(buttons);
+        addWidget(buttonRow("componentButtons", {detach, reset}, this));
     }
 
     bool refresh(const PropertyInputs& inputs) override {
@@ -81,22 +96,24 @@ private:
 
 } // namespace
 
-PropertySection* makeImageSection(const PropertyWriter& writer, QWidget* parent) {
-    return new ImageSection(writer, parent);
+PropertySection* makeImageSection(const PropertyWriter& writer, EditorContext context,
+                                  QWidget* parent) {
+    return new ImageSection(writer, context, parent);
 }
 
 PropertySection* makeComponentSection(const PropertyWriter& writer, QWidget* parent) {
     return new ComponentSection(writer, parent);
 }
 
-std::vector<PropertySection*> makePropertySections(const PropertyWriter& writer, QWidget* parent) {
+std::vector<PropertySection*> makePropertySections(const PropertyWriter& writer,
+                                                   EditorContext context, QWidget* parent) {
     return {
-        makeSelectionSection(writer, parent),    makeNodeSection(writer, parent),
-        makeImageSection(writer, parent),        makeComponentSection(writer, parent),
-        makeFillSection(writer, parent),         makeLineSection(writer, parent),
-        makeStrokeSection(writer, parent),       makePolygonSection(writer, parent),
-        makeStarSection(writer, parent),         makeEffectsSection(writer, parent),
-        makeCornerRadiusSection(writer, parent), makeTextSection(writer, parent),
+        makeSelectionSection(writer, parent),      makeNodeSection(writer, parent),
+        makeImageSection(writer, context, parent), makeComponentSection(writer, parent),
+        makeFillSection(writer, parent),           makeLineSection(writer, parent),
+        makeStrokeSection(writer, parent),         makePolygonSection(writer, parent),
+        makeStarSection(writer, parent),           makeEffectsSection(writer, parent),
+        makeCornerRadiusSection(writer, parent),   makeTextSection(writer, parent),
     };
 }
 

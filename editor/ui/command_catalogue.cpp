@@ -7,6 +7,7 @@
 #include "editor/ui/clipboard_commands.h"
 #include "editor/ui/command_dispatcher.h"
 #include "editor/ui/file_flows.h"
+#include "editor/ui/image_import.h"
 #include "editor/ui/ui_store.h"
 
 #include <Qt>
@@ -120,6 +121,16 @@ template <ZoomAction Action> void zoom(CommandDispatcher& dispatcher, const Comm
     context.document.setCamera(CameraPatch{.zoom = next.zoom});
 }
 
+// A picture on the clipboard is read before it is placed, so the document is marked dirty when
+// the paste ends rather than when it is asked for.
+QCoro::Task<> paste(CommandDispatcher& dispatcher, CommandCall call) {
+    const EditorContext context = dispatcher.context();
+    PastePlacement placement{dispatcher.windowSize(), dispatcher.canvasCentre()};
+    const bool pasted = co_await pasteFromClipboard(context, call.at, std::move(placement));
+    if (pasted)
+        context.file.markDirty();
+}
+
 void requestView(CommandDispatcher& dispatcher, const CommandCall& call) {
     dispatcher.requestView(call.command);
 }
@@ -215,11 +226,7 @@ std::vector<CommandInfo> buildCatalogue() {
          .label = "Paste",
          .shortcut = "⌘V",
          .keys = pressing({cmd(Qt::Key_V)}),
-         .run =
-             [](CommandDispatcher& d, const CommandCall& call) {
-                 if (pasteFromClipboard(d.context(), call.at))
-                     d.context().file.markDirty();
-             }},
+         .run = [](CommandDispatcher& d, const CommandCall& call) { paste(d, call); }},
         {.id = C::Group,
          .action = "group",
          .label = "Group",
@@ -241,6 +248,12 @@ std::vector<CommandInfo> buildCatalogue() {
          .action = "detach-instance",
          .label = "Detach Instance",
          .run = detachSelectedInstance},
+        {.id = C::ImportImage,
+         .action = "import-image",
+         .label = "Import Image",
+         .menuLabel = "Import Image…",
+         .run = [](CommandDispatcher& d,
+                   const CommandCall&) { importImageCommand(d.context(), d.windowSize()); }},
         {.id = C::ZoomIn,
          .action = "zoom-in",
          .label = "Zoom in",

@@ -35,6 +35,7 @@ enum class CommandId : std::uint8_t {
     Ungroup,
     CreateComponent,
     DetachInstance,
+    ImportImage,
     ZoomIn,
     ZoomOut,
     ZoomReset,

@@ -7,6 +7,7 @@
 #include "editor/ui/ui_store.h"
 
 #include <QPointer>
+#include <QWidget>
 
 namespace quorvia::ui {
 
@@ -29,6 +30,24 @@ void CommandDispatcher::runAction(const std::function<void()>& action) {
 void CommandDispatcher::openRecentFile(const QString& path) {
     emit aboutToRun();
     openAndShow(path);
+}
+
+WindowSize CommandDispatcher::windowSize() const {
+    return [screen = QPointer(qobject_cast<QWidget*>(parent()))] {
+        if (!screen)
+            return ViewportSize{};
+        const QWidget* window = screen->window();
+        return ViewportSize{static_cast<double>(window->width()),
+                            static_cast<double>(window->height())};
+    };
+}
+
+void CommandDispatcher::setCanvasCentre(std::function<std::optional<Point>()> centre) {
+    canvasCentre_ = std::move(centre);
+}
+
+std::optional<Point> CommandDispatcher::canvasCentre() const {
+    return canvasCentre_ ? canvasCentre_() : std::nullopt;
 }
 
 void CommandDispatcher::requestView(CommandId target) {

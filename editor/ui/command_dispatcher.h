@@ -3,6 +3,7 @@
 
 #include "editor/ui/command_catalogue.h"
 #include "editor/ui/editor_context.h"
+#include "editor/ui/image_import.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -30,6 +31,13 @@ public:
 
     EditorContext context() const { return context_; }
 
+    // The window this dispatcher's screen is in, measured when called; nothing once it is gone.
+    WindowSize windowSize() const;
+    // The world point at the middle of the canvas, where a pasted file goes; none without a
+    // canvas.
+    void setCanvasCentre(std::function<std::optional<Point>()> centre);
+    std::optional<Point> canvasCentre() const;
+
     // For the handlers: the view command of a zoom target (ZoomSelection or ZoomFit), and the
     // open and new flows, which show the editor once a document is in.
     void requestView(CommandId target);
@@ -45,6 +53,7 @@ signals:
 
 private:
     EditorContext context_;
+    std::function<std::optional<Point>()> canvasCentre_;
 };
 
 } // namespace quorvia::ui

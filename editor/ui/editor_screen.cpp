@@ -6,6 +6,7 @@
 #include "editor/ui/command_dispatcher.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/error_boundary.h"
+#include "editor/ui/image_import.h"
 #include "editor/ui/keyboard_handler.h"
 #include "editor/ui/layer_context_menu.h"
 #include "editor/ui/layers_panel.h"
@@ -46,13 +47,18 @@ EditorScreen::EditorScreen(EditorContext context, QWidget* parent)
                           canvasContextMenuItems(*commands_, canvas_->viewportCentreWorld()));
     });
 
-    leftPanel_->layersPanel()->setContextMenuItems(
-        [this](const std::string& nodeId) { return layerContextMenuItems(*commands_, nodeId); });
-    leftPanel_->assetsPanel()->setViewportCentre([this]() -> std::optional<Point> {
+    // A dropped picture is centred where it was dropped; other files are taken and ignored.
+    connect(canvas_, &CanvasView::fileDropped, this,
+            [this](const QString& path, Point world) { placeImageFile(context_, path, world); });
+    commands_->setCanvasCentre([this]() -> std::optional<Point> {
         if (canvas_->width() <= 0 || canvas_->height() <= 0)
             return std::nullopt;
         return canvas_->viewportCentreWorld();
     });
+
+    leftPanel_->layersPanel()->setContextMenuItems(
+        [this](const std::string& nodeId) { return layerContextMenuItems(*commands_, nodeId); });
+    leftPanel_->assetsPanel()->setViewportCentre([this] { return commands_->canvasCentre(); });
 
     canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

@@ -61,7 +61,7 @@ std::vector<MenuDefinition> menuDefinitions(EditorContext context) {
     std::vector<MenuRow> file = commandRows(context, {C::New, C::Open});
     for (MenuRow& row : recentFileRows(context))
         file.push_back(std::move(row));
-    for (MenuRow& row : commandRows(context, {C::Save, C::SaveAs}))
+    for (MenuRow& row : commandRows(context, {C::Save, C::SaveAs, C::ImportImage}))
         file.push_back(std::move(row));
 
     return {

@@ -31,7 +31,7 @@ PropertiesPanel::PropertiesPanel(EditorContext context, QWidget* parent)
     empty_->setObjectName(QStringLiteral("emptyState"));
     empty_->setWordWrap(true);
     column->addWidget(empty_);
-    for (PropertySection* section : makePropertySections(writer_, body)) {
+    for (PropertySection* section : makePropertySections(writer_, context_, body)) {
         QWidget* hairline = makeSectionHairline(body);
         column->addWidget(hairline);
         column->addWidget(section);

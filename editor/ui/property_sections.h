@@ -2,6 +2,8 @@
 // The sections of the properties panel, each built once and refreshed from the stores.
 #pragma once
 
+#include "editor/ui/editor_context.h"
+
 #include <vector>
 
 class QWidget;
@@ -15,7 +17,9 @@ class PropertyWriter;
 PropertySection* makeSelectionSection(const PropertyWriter& writer, QWidget* parent);
 // One node selected: its type as the heading, position, size, rotation and opacity.
 PropertySection* makeNodeSection(const PropertyWriter& writer, QWidget* parent);
-PropertySection* makeImageSection(const PropertyWriter& writer, QWidget* parent);
+// One image: its natural size and "Replace image…", which asks the host for a file.
+PropertySection* makeImageSection(const PropertyWriter& writer, EditorContext context,
+                                  QWidget* parent);
 PropertySection* makeComponentSection(const PropertyWriter& writer, QWidget* parent);
 PropertySection* makeFillSection(const PropertyWriter& writer, QWidget* parent);
 PropertySection* makeLineSection(const PropertyWriter& writer, QWidget* parent);
@@ -27,6 +31,7 @@ PropertySection* makeCornerRadiusSection(const PropertyWriter& writer, QWidget* 
 PropertySection* makeTextSection(const PropertyWriter& writer, QWidget* parent);
 
 // All of them in display order.
-std::vector<PropertySection*> makePropertySections(const PropertyWriter& writer, QWidget* parent);
+std::vector<PropertySection*> makePropertySections(const PropertyWriter& writer,
+                                                   EditorContext context, QWidget* parent);
 
 } // namespace quorvia::ui

@@ -32,36 +32,10 @@ std::string pngUrl(int width, int height, const QColor& colour = kTeal) {
     return base64Url("image/png", encoded(solidPicture(width, height, colour), "png"));
 }
 
-std::uint32_t crc32(const QByteArray& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<std::uint8_t>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian(std::uint32_t value) {
-    QByteArray out;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(static_cast<char>((value >> shift) & 0xFF));
-    return out;
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data) {
-    const QByteArray body = QByteArray(type) + data;
-    return bigEndian(static_cast<std::uint32_t>(data.size())) + body + bigEndian(crc32(body));
-}
-
 // A PNG whose header claims the size but whose pixel data is empty: reading the header is
 // cheap, decoding it would ask for width × height × 4 bytes.
 std::string claimedPngUrl(std::uint32_t width, std::uint32_t height) {
-    QByteArray header = bigEndian(width) + bigEndian(height);
-    header.append("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header) +
-                           pngChunk("IDAT", {}) + pngChunk("IEND", {});
-    return base64Url("image/png", png);
+    return base64Url("image/png", testing::claimedPng(width, height));
 }
 
 std::string svgUrl(const std::string& body) {
@@ -178,6 +152,30 @@ TEST(ImageCache, DecodesInTheBackgroundAndTellsListenersOnItsThread) {
     ASSERT_TRUE(cache.waitForPending(5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(ImageCache, AdoptedPicturesAreLoadedAtOnceAndNeverReplaceKnownOnes) {
+    ImageCache cache;
+    int calls = 0;
+    cache.addListener([&] { ++calls; });
+    const std::string src = pngUrl(30, 20);
+    cache.adopt(src, solidPicture(3, 2));
+    EXPECT_EQ(cache.status(src), ImageCache::Status::Loaded);
+    EXPECT_EQ(cache.request(src), ImageCache::Status::Loaded);
+    EXPECT_EQ(cache.image(src).size(), QSize(3, 2)); // taken as given, not decoded again
+
+    // A source already known keeps what it has; a null picture is not taken.
+    const std::string known = pngUrl(5, 5);
+    cache.request(known);
+    ASSERT_TRUE(cache.waitForPending(5000));
+    cache.adopt(known, solidPicture(1, 1));
+    EXPECT_EQ(cache.image(known).size(), QSize(5, 5));
+    const std::string other = pngUrl(6, 6);
+    cache.adopt(other, QImage());
+    EXPECT_FALSE(cache.status(other).has_value());
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1); // the decode of `known` only
 }
 
 TEST(ImageCache, FailuresAreFinalAndAnnounced) {

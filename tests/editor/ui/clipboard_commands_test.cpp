@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoroTask>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -103,7 +104,7 @@ TEST_F(Clipboard, TheInternalClipboardWinsOverTheSystemOne) {
     doc().setSelectedIds({id});
     copySelected(ctx());
     QGuiApplication::clipboard()->setText("something newer from another program");
-    ASSERT_TRUE(pasteFromClipboard(ctx()));
+    ASSERT_TRUE(QCoro::waitFor(pasteFromClipboard(ctx())));
     EXPECT_EQ(node(doc().state().selectedIds.at(0)).name, node(id).name + " copy");
 }
 
