@@ -136,8 +136,9 @@ TEST(ComponentFiles, BrokenComponentsOpenDrawWhatTheyCanAndLetInstancesGo) {
         const auto after = store.getDrawableNodes();
         ASSERT_GE(after.size(), file.nodesAfterDetach == 0 ? 1u : 2u);
         EXPECT_EQ(after[0]->id, "plain");
-        if (file.nodesAfterDetach != 0)
+        if (file.nodesAfterDetach != 0) {
             EXPECT_EQ(after[1]->id, store.state().selectedIds.at(0));
+        }
     }
 }
 
