@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/geometry/path_measure.h"
 
+#include "editor/geometry/point_math.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,10 +20,6 @@ int piecesFor(double roughLength) {
         return kMinPieces;
     return static_cast<int>(
         std::clamp(std::ceil(roughLength / kChord), double(kMinPieces), double(kMaxPieces)));
-}
-
-double distance(Point a, Point b) {
-    return std::hypot(b.x - a.x, b.y - a.y);
 }
 
 Point cubicPoint(Point p0, Point p1, Point p2, Point p3, double t) {
