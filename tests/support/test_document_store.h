@@ -62,6 +62,20 @@ inline Node makeLine(std::string id, std::optional<std::string> parent, Point st
 }
 
 // A component captured from `root` (its size is the root's) and the nodes below it.
+// Puts the node into the map under its id (replacing one there).
+inline void putNode(OrderedMap<NodePtr>& nodes, Node node) {
+    const std::string id = node.id;
+    nodes.insertOrAssign(id, std::make_shared<const Node>(std::move(node)));
+}
+
+// An instance of the component on the page, its top-left corner at `at`.
+inline Node makeInstance(std::string id, std::string componentId, Point at, double order = 0) {
+    Node instance =
+        makeNode(std::move(id), NodeType::Instance, "page", {at.x, at.y, 40, 30}, order);
+    instance.componentId = std::move(componentId);
+    return instance;
+}
+
 inline Component makeComponent(std::string id, const Node& root,
                                const std::vector<Node>& below = {}) {
     Component component;

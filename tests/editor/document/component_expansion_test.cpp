@@ -17,23 +17,14 @@ namespace {
 using test::makeComponent;
 using test::makeNode;
 
-void put(OrderedMap<NodePtr>& nodes, Node node) {
-    const std::string id = node.id;
-    nodes.insertOrAssign(id, std::make_shared<const Node>(std::move(node)));
-}
-
-Node instanceOf(std::string id, std::string componentId, Point at, double order) {
-    Node instance =
-        makeNode(std::move(id), NodeType::Instance, "page", {at.x, at.y, 40, 30}, order);
-    instance.componentId = std::move(componentId);
-    return instance;
-}
+using test::makeInstance;
+using test::putNode;
 
 // A card (a frame with a rectangle and a hidden rectangle) and a badge (an ellipse), two
 // instances of the card and one of the badge between them.
 Document cardsPage() {
     Document document;
-    put(document.nodes, makeNode("page", NodeType::Page, std::nullopt));
+    putNode(document.nodes, makeNode("page", NodeType::Page, std::nullopt));
     Node card = makeNode("card", NodeType::Frame, std::nullopt, {0, 0, 40, 30});
     card.fill = "#FFFFFF";
     Node hidden = makeNode("hidden", NodeType::Rectangle, "card", {5, 5, 5, 5}, 1);
@@ -46,13 +37,13 @@ Document cardsPage() {
         "badge",
         makeComponent("badge", makeNode("dot", NodeType::Ellipse, std::nullopt, {100, 100, 8, 8})));
 
-    Node first = instanceOf("first", "card", {200, 0}, 0);
+    Node first = makeInstance("first", "card", {200, 0}, 0);
     NodePatch red;
     red.fill.set("#FF0000");
     first.overrides = Overrides{{"label", red}};
-    put(document.nodes, first);
-    put(document.nodes, instanceOf("badge-1", "badge", {50, 50}, 1));
-    put(document.nodes, instanceOf("second", "card", {0, 300}, 2));
+    putNode(document.nodes, first);
+    putNode(document.nodes, makeInstance("badge-1", "badge", {50, 50}, 1));
+    putNode(document.nodes, makeInstance("second", "card", {0, 300}, 2));
     return document;
 }
 

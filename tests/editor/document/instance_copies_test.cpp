@@ -17,24 +17,15 @@ namespace {
 using test::makeComponent;
 using test::makeNode;
 
-void put(OrderedMap<NodePtr>& nodes, Node node) {
-    const std::string id = node.id;
-    nodes.insertOrAssign(id, std::make_shared<const Node>(std::move(node)));
-}
-
-Node instanceOf(std::string id, std::string componentId, Point at, double order) {
-    Node instance =
-        makeNode(std::move(id), NodeType::Instance, "page", {at.x, at.y, 40, 30}, order);
-    instance.componentId = std::move(componentId);
-    return instance;
-}
+using test::makeInstance;
+using test::putNode;
 
 // A card component (a frame holding a label linked to a colour style) and a badge; instances:
 // "first" with an override of the label, a badge, and two plain cards.
 Document cardsPage() {
     Document document;
     document.colorStyles.insertOrAssign("ink", ColorStyle{"ink", "Ink", "#111111"});
-    put(document.nodes, makeNode("page", NodeType::Page, std::nullopt));
+    putNode(document.nodes, makeNode("page", NodeType::Page, std::nullopt));
     Node card = makeNode("card", NodeType::Frame, std::nullopt, {0, 0, 40, 30});
     card.fill = "#FFFFFF";
     Node label = makeNode("label", NodeType::Rectangle, "card", {10, 10, 20, 5});
@@ -44,14 +35,14 @@ Document cardsPage() {
         "badge",
         makeComponent("badge", makeNode("dot", NodeType::Ellipse, std::nullopt, {100, 100, 8, 8})));
 
-    Node first = instanceOf("first", "card", {200, 0}, 0);
+    Node first = makeInstance("first", "card", {200, 0}, 0);
     NodePatch red;
     red.fill.set("#FF0000");
     first.overrides = Overrides{{"label", red}};
-    put(document.nodes, first);
-    put(document.nodes, instanceOf("badge-1", "badge", {50, 50}, 1));
-    put(document.nodes, instanceOf("second", "card", {0, 300}, 2));
-    put(document.nodes, instanceOf("third", "card", {100, 300}, 3));
+    putNode(document.nodes, first);
+    putNode(document.nodes, makeInstance("badge-1", "badge", {50, 50}, 1));
+    putNode(document.nodes, makeInstance("second", "card", {0, 300}, 2));
+    putNode(document.nodes, makeInstance("third", "card", {100, 300}, 3));
     return document;
 }
 
@@ -126,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](Document& d) {
                    Node moved = *d.nodes.at("second");
                    moved.x += 50;
-                   put(d.nodes, moved);
+                   putNode(d.nodes, moved);
                },
                {"second"}},
         Remake{"OverrideChanged",
@@ -135,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                    NodePatch blue;
                    blue.fill.set("#0000FF");
                    changed.overrides = Overrides{{"label", blue}};
-                   put(d.nodes, changed);
+                   putNode(d.nodes, changed);
                },
                {"first"}},
         Remake{"StyleChanged",
@@ -153,8 +144,8 @@ TEST(InstanceCopies, ScenesStayWholeWhileManyEditsMoveTheCopiesToAFreshStore) {
     // drawn ones move.
     Document document = cardsPage();
     for (int i = 0; i < 60; ++i)
-        put(document.nodes,
-            instanceOf("extra-" + std::to_string(i), "card", {i * 50.0, 600}, 10.0 + i));
+        putNode(document.nodes,
+                makeInstance("extra-" + std::to_string(i), "card", {i * 50.0, 600}, 10.0 + i));
     InstanceCopies copies;
     std::vector<PageScene> kept;
     for (int edit = 0; edit < 160; ++edit) {
@@ -179,7 +170,7 @@ TEST(InstanceCopies, RunsNameTheInstancesThatRepeatAnEarlierOneMoved) {
     Node photo = makeNode("photo", NodeType::Image, "photo-frame", {0, 0, 10, 10});
     photo.src = "data:image/png;base64,AAAA";
     document.components.insertOrAssign("photo", makeComponent("photo", frame, {photo}));
-    put(document.nodes, instanceOf("photo-1", "photo", {500, 500}, 5));
+    putNode(document.nodes, makeInstance("photo-1", "photo", {500, 500}, 5));
 
     const PageScene scene = buildPageScene(document, "page");
     // Paint order: first (2 copies, overridden), badge-1 (1), second (2), third (2), photo-1.
