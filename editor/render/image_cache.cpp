@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/render/image_cache.h"
 
+#include "editor/render/image_mips.h"
 #include "editor/render/reduced_decode.h"
 
 #include <QBuffer>
@@ -314,6 +315,7 @@ struct ImageCache::Shared {
         const std::uint64_t print;
         Status status = Status::Loading;
         QImage image;
+        std::vector<QImage> halves;
     };
     // A text buffer once found to hold an entry's source.
     struct Confirmed {
@@ -441,9 +443,11 @@ ImageCache::Status ImageCache::request(std::string_view src) {
     // The entry lives as long as `shared`, and its key never changes.
     imageDecoderPool().start([shared = shared_, entry, tell] {
         auto decoded = decodeImageSource(entry->key);
+        std::vector<QImage> halves = decoded ? halvedCopies(*decoded) : std::vector<QImage>();
         std::lock_guard done(shared->mutex);
         if (decoded) {
             entry->image = std::move(*decoded);
+            entry->halves = std::move(halves);
             entry->status = Status::Loaded;
         } else {
             entry->status = Status::Failed;
@@ -465,6 +469,16 @@ QImage ImageCache::image(std::string_view src) {
     return {};
 }
 
+QImage ImageCache::image(std::string_view src, QSizeF devicePixels) {
+    if (auto* entry = shared_->find(src)) {
+        std::lock_guard lock(shared_->mutex);
+        return entry->status == Status::Loaded ? copyFor(entry->image, entry->halves, devicePixels)
+                                               : QImage();
+    }
+    request(src);
+    return {};
+}
+
 std::optional<ImageCache::Status> ImageCache::status(std::string_view src) const {
     if (auto* entry = shared_->find(src)) {
         std::lock_guard lock(shared_->mutex);
@@ -474,12 +488,14 @@ std::optional<ImageCache::Status> ImageCache::status(std::string_view src) const
 }
 
 void ImageCache::adopt(std::string_view src, QImage image) {
-    if (image.isNull())
+    if (image.isNull() || shared_->find(src))
         return;
+    std::vector<QImage> halves = halvedCopies(image);
     const auto [entry, made] = shared_->findOrAdd(src);
     if (!made)
         return;
     std::lock_guard lock(shared_->mutex);
+    entry->halves = std::move(halves);
     // Made as Loading a moment ago; nothing has started a decode for it, as request() finds it
     // made already.
     entry->status = Status::Loaded;
