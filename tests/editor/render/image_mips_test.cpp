@@ -42,6 +42,24 @@ TEST(HalvedCopies, HalveDownToAboutTheSmallestSide) {
     EXPECT_TRUE(halvedCopies(QImage()).empty());
 }
 
+// A fine pattern of opaque red and clear pixels halves to half-covered red everywhere: the mean
+// of its premultiplied pixels, with no dark fringe from the clear ones' colour.
+TEST(HalvedCopies, EachPixelIsTheMeanOfFour) {
+    QImage picture(1024, 512, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (x + y) % 2 ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 0, 0));
+    const std::vector<QImage> halves = halvedCopies(picture);
+    ASSERT_EQ(halves.size(), 2u);
+    for (const QImage& half : halves)
+        for (const QPoint at : {QPoint(0, 0), QPoint(1, 0), QPoint(half.width() - 1, 100)}) {
+            const QColor colour = half.pixelColor(at);
+            EXPECT_NEAR(colour.alpha(), 128, 1);
+            EXPECT_GE(colour.red(), 253); // unpremultiplied: full red, half covered
+            EXPECT_EQ(colour.green(), 0);
+        }
+}
+
 TEST(HalvedCopies, TheSmallestCopyCoveringTheDrawnPixelsIsChosen) {
     QImage picture(2000, 1000, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::red);
