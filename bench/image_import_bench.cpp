@@ -106,9 +106,19 @@ bool showsPicture(CanvasView& canvas, const DocumentStore& document) {
     const Point centre = worldToScreen(
         {image->x + image->width.value_or(0) / 2, image->y + image->height.value_or(0) / 2},
         document.state().document.camera);
-    const QColor colour =
-        canvas.grab().toImage().pixelColor(static_cast<int>(centre.x), static_cast<int>(centre.y));
-    return colour.red() >= 190 && colour.green() <= 60 && colour.blue() <= 60;
+    // Averaged over a few pixels: the canvas's grid lines darken single ones over the picture.
+    const QImage shown = canvas.grab().toImage();
+    int red = 0, green = 0, blue = 0, count = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx) {
+            const QColor colour =
+                shown.pixelColor(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
+            red += colour.red();
+            green += colour.green();
+            blue += colour.blue();
+            ++count;
+        }
+    return red >= 180 * count && green <= 60 * count && blue <= 60 * count;
 }
 
 void BM_ImportLargePicture(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/render/image_cache.h"
 
+#include "editor/render/image_mips.h"
 #include "editor/render/reduced_decode.h"
 
 #include <QBuffer>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -275,45 +277,123 @@ QThreadPool& imageDecoderPool() {
     return pool;
 }
 
+namespace {
+
+// A source's length and a few hundred bytes of it: its head and tail and words spread evenly
+// between. Reads the same handful of cache lines however long the text is.
+std::uint64_t fingerprint(std::string_view text) {
+    constexpr std::size_t kEnds = 64;
+    constexpr std::size_t kSamples = 256;
+    std::uint64_t print = 0xcbf29ce484222325ULL ^ text.size();
+    const auto mix = [&](std::string_view part) {
+        for (const char c : part)
+            print = (print ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    };
+    if (text.size() <= 2 * kEnds + kSamples * 8) {
+        mix(text);
+        return print;
+    }
+    mix(text.substr(0, kEnds));
+    mix(text.substr(text.size() - kEnds));
+    const std::size_t stride = (text.size() - 2 * kEnds) / kSamples;
+    for (std::size_t k = 0; k < kSamples; ++k)
+        mix(text.substr(kEnds + k * stride, 8));
+    return print;
+}
+
+// Sources at least this long are recognised by their buffer once confirmed; shorter ones are
+// compared in full each time, which costs less than a microsecond.
+constexpr std::size_t kRecognisedSourceLength = 64 * 1024;
+
+} // namespace
+
 struct ImageCache::Shared {
     struct Entry {
+        Entry(std::string text, std::uint64_t textPrint) : key(std::move(text)), print(textPrint) {}
+        // Never changes once the entry exists, so it is read without the lock.
+        const std::string key;
+        const std::uint64_t print;
         Status status = Status::Loading;
         QImage image;
+        std::vector<QImage> halves;
     };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
-        }
+    // A text buffer once found to hold an entry's source.
+    struct Confirmed {
+        Entry* entry;
+        std::size_t length;
+        std::uint64_t print;
     };
 
     std::mutex mutex;
     std::condition_variable settled;
-    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries;
-    // Sources are long (whole pictures as text) and the same node strings come back every frame:
-    // remembering where a text lives saves hashing it again; a hit is still compared in full.
-    std::unordered_map<const char*, std::pair<const std::string, Entry>*> recent;
+    // Entries stay for the life of the cache, at fixed addresses.
+    std::vector<std::unique_ptr<Entry>> entries;
+    std::unordered_map<std::uint64_t, std::vector<Entry*>> byPrint;
+    // The same node strings come back every frame, and a picture's source runs to tens of
+    // megabytes: comparing it in full on each lookup cost milliseconds. A buffer compared once is
+    // remembered with the source's length and fingerprint. The buffer is the document's, so it
+    // may be freed and reused for another text; that text must then have the same length and
+    // agree at every sampled byte, including the tail, where a PNG ends with the checksum of all
+    // its pixels, to be taken for the old one. Any disagreement means a full compare again.
+    std::unordered_map<const char*, Confirmed> confirmed;
     int pending = 0;
     // Cleared when the cache goes; a finished decode then tells no one.
     QObject* notifier = nullptr;
     ImageCache* owner = nullptr;
 
-    std::pair<const std::string, Entry>* find(std::string_view src) {
-        if (auto hit = recent.find(src.data()); hit != recent.end()) {
-            const std::string& key = hit->second->first;
-            if (key.size() == src.size() && std::memcmp(key.data(), src.data(), src.size()) == 0)
-                return hit->second;
+    // The entry holding `src`, if any. Takes the lock itself; a full compare runs outside it.
+    Entry* find(std::string_view src) {
+        const std::uint64_t print = fingerprint(src);
+        std::vector<Entry*> candidates;
+        {
+            std::lock_guard lock(mutex);
+            if (src.size() >= kRecognisedSourceLength) {
+                const auto hit = confirmed.find(src.data());
+                if (hit != confirmed.end() && hit->second.length == src.size() &&
+                    hit->second.print == print)
+                    return hit->second.entry;
+            }
+            const auto it = byPrint.find(print);
+            if (it == byPrint.end())
+                return nullptr;
+            candidates = it->second;
         }
-        const auto it = entries.find(src);
-        if (it == entries.end())
-            return nullptr;
-        remember(src, &*it);
-        return &*it;
+        for (Entry* entry : candidates)
+            if (entry->key == src) {
+                remember(src, entry);
+                return entry;
+            }
+        return nullptr;
     }
-    void remember(std::string_view src, std::pair<const std::string, Entry>* entry) {
-        if (recent.size() > 4096)
-            recent.clear();
-        recent[src.data()] = entry;
+    // The entry of `src`, made when there is none; whether it was made.
+    std::pair<Entry*, bool> findOrAdd(std::string_view src) {
+        if (Entry* entry = find(src))
+            return {entry, false};
+        // Copied outside the lock: a picture's source runs to megabytes.
+        auto made = std::make_unique<Entry>(std::string(src), fingerprint(src));
+        std::lock_guard lock(mutex);
+        auto& sameprint = byPrint[made->print];
+        // Another thread may have added it meanwhile; rare, so compared under the lock.
+        for (Entry* entry : sameprint)
+            if (entry->key == src)
+                return {entry, false};
+        Entry* entry = entries.emplace_back(std::move(made)).get();
+        sameprint.push_back(entry);
+        rememberLocked(src, entry);
+        return {entry, true};
+    }
+    void remember(std::string_view src, Entry* entry) {
+        if (src.size() < kRecognisedSourceLength)
+            return;
+        std::lock_guard lock(mutex);
+        rememberLocked(src, entry);
+    }
+    void rememberLocked(std::string_view src, Entry* entry) {
+        if (src.size() < kRecognisedSourceLength)
+            return;
+        if (confirmed.size() > 4096)
+            confirmed.clear();
+        confirmed[src.data()] = {entry, src.size(), entry->print};
     }
 };
 
@@ -333,14 +413,13 @@ ImageCache::~ImageCache() {
 }
 
 ImageCache::Status ImageCache::request(std::string_view src) {
+    const auto [entry, made] = shared_->findOrAdd(src);
     std::unique_lock lock(shared_->mutex);
-    if (auto* entry = shared_->find(src))
-        return entry->second.status;
-    auto [it, inserted] = shared_->entries.try_emplace(std::string(src));
-    shared_->remember(src, &*it);
+    if (!made)
+        return entry->status;
     const bool isData = startsWithIgnoringCase(src, "data:");
     if (!isData)
-        it->second.status = Status::Failed; // never opened: only inline pictures are read
+        entry->status = Status::Failed; // never opened: only inline pictures are read
     else
         ++shared_->pending;
     // Runs on the cache's thread, so the cache cannot go away while it calls the listeners.
@@ -361,15 +440,17 @@ ImageCache::Status ImageCache::request(std::string_view src) {
     }
     lock.unlock();
 
-    imageDecoderPool().start([shared = shared_, key = std::string(src), tell] {
-        auto decoded = decodeImageSource(key);
+    // The entry lives as long as `shared`, and its key never changes.
+    imageDecoderPool().start([shared = shared_, entry, tell] {
+        auto decoded = decodeImageSource(entry->key);
+        std::vector<QImage> halves = decoded ? halvedCopies(*decoded) : std::vector<QImage>();
         std::lock_guard done(shared->mutex);
-        Shared::Entry& entry = shared->entries.find(key)->second;
         if (decoded) {
-            entry.image = std::move(*decoded);
-            entry.status = Status::Loaded;
+            entry->image = std::move(*decoded);
+            entry->halves = std::move(halves);
+            entry->status = Status::Loaded;
         } else {
-            entry.status = Status::Failed;
+            entry->status = Status::Failed;
         }
         --shared->pending;
         shared->settled.notify_all();
@@ -380,34 +461,45 @@ ImageCache::Status ImageCache::request(std::string_view src) {
 }
 
 QImage ImageCache::image(std::string_view src) {
-    {
+    if (auto* entry = shared_->find(src)) {
         std::lock_guard lock(shared_->mutex);
-        if (auto* entry = shared_->find(src))
-            return entry->second.status == Status::Loaded ? entry->second.image : QImage();
+        return entry->status == Status::Loaded ? entry->image : QImage();
+    }
+    request(src);
+    return {};
+}
+
+QImage ImageCache::image(std::string_view src, QSizeF devicePixels) {
+    if (auto* entry = shared_->find(src)) {
+        std::lock_guard lock(shared_->mutex);
+        return entry->status == Status::Loaded ? copyFor(entry->image, entry->halves, devicePixels)
+                                               : QImage();
     }
     request(src);
     return {};
 }
 
 std::optional<ImageCache::Status> ImageCache::status(std::string_view src) const {
-    std::lock_guard lock(shared_->mutex);
-    if (auto* entry = shared_->find(src))
-        return entry->second.status;
+    if (auto* entry = shared_->find(src)) {
+        std::lock_guard lock(shared_->mutex);
+        return entry->status;
+    }
     return std::nullopt;
 }
 
 void ImageCache::adopt(std::string_view src, QImage image) {
-    if (image.isNull())
+    if (image.isNull() || shared_->find(src))
         return;
-    // The key is built before the lock: a picture's source runs to megabytes.
-    std::string key(src);
+    std::vector<QImage> halves = halvedCopies(image);
+    const auto [entry, made] = shared_->findOrAdd(src);
+    if (!made)
+        return;
     std::lock_guard lock(shared_->mutex);
-    if (shared_->find(src))
-        return;
-    auto [it, inserted] = shared_->entries.try_emplace(std::move(key));
-    it->second.status = Status::Loaded;
-    it->second.image = std::move(image);
-    shared_->remember(src, &*it);
+    entry->halves = std::move(halves);
+    // Made as Loading a moment ago; nothing has started a decode for it, as request() finds it
+    // made already.
+    entry->status = Status::Loaded;
+    entry->image = std::move(image);
 }
 
 ImageCache::ListenerId ImageCache::addListener(std::function<void()> listener) {

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -67,11 +68,15 @@ public:
     Status request(std::string_view src);
     // The picture of a loaded source, else a null image; an unknown source starts loading.
     QImage image(std::string_view src);
+    // The same at a size: the smallest of the picture and its reduced copies (made with the
+    // decode) that covers `devicePixels`, so a small drawing of a large picture is cheap.
+    QImage image(std::string_view src, QSizeF devicePixels);
     // The status of a source, none when it was never requested.
     std::optional<Status> status(std::string_view src) const;
     // Takes the picture of `src` as decodeImageSource gave it elsewhere (an import decodes it to
     // learn its size), so it is not decoded again; a source already known keeps its entry. Any
-    // thread; listeners are not called, as nothing drawn can have asked for it yet.
+    // thread but the interface's, as it makes the reduced copies; listeners are not called, as
+    // nothing drawn can have asked for it yet.
     void adopt(std::string_view src, QImage image);
 
     ListenerId addListener(std::function<void()> listener);

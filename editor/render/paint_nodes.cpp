@@ -221,7 +221,10 @@ void paintVector(QPainter& painter, const Node& node, const Bounds& box,
 void paintImage(QPainter& painter, const Node& node, const Bounds& box, NodePaintContext& context) {
     const QRectF rect = rectOf(normalizedBox(box));
     if (context.images && node.src) {
-        const QImage image = context.images->image(*node.src);
+        // Asked for at the size it covers on the device, so a large picture is drawn from the
+        // reduced copy nearest that size rather than from all its pixels.
+        const QImage image =
+            context.images->image(*node.src, painter.deviceTransform().mapRect(rect).size());
         if (!image.isNull() && image.width() > 0) {
             painter.drawImage(rect, image);
             return;

@@ -178,6 +178,41 @@ TEST(ImageCache, AdoptedPicturesAreLoadedAtOnceAndNeverReplaceKnownOnes) {
     EXPECT_EQ(calls, 1); // the decode of `known` only
 }
 
+// A source is found again through any buffer holding its text, and a buffer that held it once
+// and now holds another text (the document freed it and reused the memory) is not taken for it.
+TEST(ImageCache, FindsASourceByItsTextWhateverBufferHoldsIt) {
+    const std::string head = "data:image/png;base64,";
+    const struct {
+        const char* name;
+        std::size_t length;
+        std::size_t changedAt; // from the end
+    } cases[] = {
+        {"long, changed at the end", 200'000, 1},
+        {"long, changed near the start", 200'000, 200'000 - head.size() - 3},
+        {"short, changed in the middle", 3'000, 1'500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageCache cache;
+        std::string src = head + std::string(c.length - head.size(), 'A');
+        cache.adopt(src, solidPicture(3, 2));
+        ASSERT_EQ(cache.status(src), ImageCache::Status::Loaded);
+        EXPECT_EQ(cache.image(src).size(), QSize(3, 2)); // the same buffer again
+
+        const std::string copy = src;
+        EXPECT_EQ(cache.image(copy).size(), QSize(3, 2)); // the same text elsewhere
+
+        const char* buffer = src.data();
+        src[src.size() - c.changedAt] = 'B';
+        ASSERT_EQ(src.data(), buffer);
+        EXPECT_FALSE(cache.status(src).has_value()) << "another text in a known buffer";
+        src.resize(src.size() - 4);
+        ASSERT_EQ(src.data(), buffer);
+        EXPECT_FALSE(cache.status(src).has_value()) << "a shorter text in a known buffer";
+        EXPECT_EQ(cache.image(copy).size(), QSize(3, 2)); // the source itself is still known
+    }
+}
+
 TEST(ImageCache, FailuresAreFinalAndAnnounced) {
     ImageCache cache;
     int calls = 0;
