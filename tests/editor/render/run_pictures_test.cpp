@@ -52,11 +52,12 @@ Cards cards(int copies) {
     return made;
 }
 
-QImage draw(const DrawList& list, double zoom, DrawingDetail detail) {
+// The node layer of a 320 × 200 view; the camera sits off whole pixels unless `at` says.
+QImage draw(const DrawList& list, double zoom, DrawingDetail detail, Point at = {5.25, 7.5}) {
     RenderInputs inputs;
     inputs.width = 320;
     inputs.height = 200;
-    inputs.camera = {5.25, 7.5, zoom};
+    inputs.camera = {at.x, at.y, zoom};
     inputs.drawList = &list;
     inputs.detail = detail;
     QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
@@ -176,17 +177,7 @@ TEST(TextBars, UnreadablySmallTextIsABarInInteractiveViewsOnly) {
     label.fill = "#FFFFFF";
     const DrawList list = makeDrawList(pointers({label}));
     const auto at = [&](double zoom, DrawingDetail detail) {
-        RenderInputs inputs;
-        inputs.width = 200;
-        inputs.height = 100;
-        inputs.camera = {0, 0, zoom};
-        inputs.drawList = &list;
-        inputs.detail = detail;
-        QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        renderNodeLayer(painter, inputs);
-        painter.end();
-        return image;
+        return draw(list, zoom, detail, {0, 0});
     };
     // At 0.125 the font is 2.5 device pixels: a faint bar over each line's letters, as long as
     // the line, nothing above the first line's letters or past its end.
