@@ -93,6 +93,7 @@ std::optional<std::string> DocumentStore::createComponentFromSelection() {
         component.height = bounds->height;
         // Captured before the source is marked, as the node was.
         component.nodes = snapshotSubtree(s.document.nodes, source->id);
+        component.capturedFrom = s.document.nodes;
         s.document.components.insertOrAssign(componentId, std::move(component));
         Node marked = *source;
         marked.componentId = componentId;

@@ -7,6 +7,7 @@
 #include "editor/model/node_pool.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -68,6 +69,59 @@ OrderedMap<NodePtr> recapture(const OrderedMap<NodePtr>& previous,
     return capture;
 }
 
+
+// The component's source: the first node in document order that carries its id and is not an
+// instance.
+const Entry* firstClaiming(const OrderedMap<NodePtr>& nodes, std::string_view componentId) {
+    for (const Entry& entry : nodes) {
+        const NodePtr& node = entry.second;
+        if (node && node->componentId == componentId && node->type != NodeType::Instance)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The capture of `component` brought up to `nodes` by replacing the records that changed since
+// it was captured, when no change can add a node to it, take one out of it or make another node
+// its source; nullopt when one can (or its basis is unknown), and the whole document must be
+// walked. Comparing the maps skips every chunk they share, so a refresh after an edit does not
+// look at each node of a large document.
+std::optional<OrderedMap<NodePtr>> recaptureChanges(const Component& component,
+                                                    std::string_view componentId,
+                                                    const OrderedMap<NodePtr>& nodes) {
+    const OrderedMap<NodePtr>& basis = component.capturedFrom;
+    if (basis.empty() || !component.nodes.contains(component.rootNodeId))
+        return std::nullopt;
+    const auto claims = [&](const NodePtr* node) {
+        return node && *node && (*node)->componentId == componentId &&
+               (*node)->type != NodeType::Instance;
+    };
+    const auto inside = [&](const NodePtr* node) {
+        return node && *node && (*node)->parentId && component.nodes.contains(*(*node)->parentId);
+    };
+    OrderedMap<NodePtr> capture = component.nodes;
+    bool exact = true;
+    nodes.forEachDifference(basis, [&](const std::string& key, const NodePtr* before,
+                                       const NodePtr* after) {
+        if (!exact)
+            return;
+        const bool root = key == component.rootNodeId;
+        if (root ? !claims(after) : claims(before) || claims(after)) {
+            exact = false; // the source may be another node now
+        } else if (!component.nodes.contains(key)) {
+            exact = !inside(after); // a node outside stays outside unless it moved in
+        } else if (!before || !*before || !after || !*after ||
+                   (!root && (*before)->parentId != (*after)->parentId)) {
+            exact = false; // a node of it was removed or moved
+        } else {
+            capture.insertOrAssign(key, *after);
+        }
+    });
+    if (!exact)
+        return std::nullopt;
+    return capture;
+}
+
 } // namespace
 
 OrderedMap<NodePtr> snapshotSubtree(const OrderedMap<NodePtr>& nodes, std::string_view rootId) {
@@ -84,27 +138,25 @@ OrderedMap<Component> refreshComponent(std::string_view componentId,
     const Component* current = components.find(componentId);
     if (!current)
         return components;
-    const Entry* source = nullptr;
-    for (const Entry& entry : nodes) {
-        const NodePtr& node = entry.second;
-        if (node && node->componentId == componentId && node->type != NodeType::Instance) {
-            source = &entry;
-            break;
-        }
-    }
-    if (!source)
+    std::optional<OrderedMap<NodePtr>> capture = recaptureChanges(*current, componentId, nodes);
+    const NodePtr root = capture ? nodes.get(current->rootNodeId) : nullptr;
+    const Entry* source = root ? nullptr : firstClaiming(nodes, componentId);
+    if (!root && !source)
         return components;
-    const Node& captured = *source->second;
+    const Node& captured = root ? *root : *source->second;
     if (!captured.width || !captured.height)
         return components;
-    const auto entries = captureOrder(nodes, *source);
+    if (!root)
+        capture = recapture(current->nodes, captureOrder(nodes, *source));
 
     Component refreshed = *current;
     refreshed.name = captured.name;
-    refreshed.rootNodeId = source->first;
+    if (!root)
+        refreshed.rootNodeId = source->first;
     refreshed.width = *captured.width;
     refreshed.height = *captured.height;
-    refreshed.nodes = recapture(current->nodes, entries);
+    refreshed.nodes = std::move(*capture);
+    refreshed.capturedFrom = nodes;
     OrderedMap<Component> result = components;
     const std::string key(componentId);
     result.insertOrAssign(key, std::move(refreshed));

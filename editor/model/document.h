@@ -52,6 +52,9 @@ struct Component {
     double width = 0;
     double height = 0;
     OrderedMap<NodePtr> nodes;
+    // The document's node map `nodes` was captured from, when known (empty when not; never
+    // saved, never compared). A refresh looks only at what changed since then.
+    OrderedMap<NodePtr> capturedFrom;
 
     // Nodes compare by content, not by pointer.
     bool operator==(const Component& other) const;

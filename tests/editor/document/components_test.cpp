@@ -150,6 +150,83 @@ TEST_F(Refresh, LeavesTheComponentAloneWithoutAUsableSource) {
     EXPECT_EQ(refreshComponent("component-1", nodes, components), components);
 }
 
+// A refresh after earlier ones looks only at what changed since the last capture; whatever
+// changed, it must capture what a walk of the whole document captures.
+TEST_F(Refresh, ALaterRefreshCapturesWhatAWalkOfTheWholeDocumentDoes) {
+    using Change = void (*)(OrderedMap<NodePtr>&);
+    const auto edit = [](OrderedMap<NodePtr>& n, const char* id, auto&& change) {
+        Node copy = *n.at(id);
+        change(copy);
+        put(n, std::move(copy));
+    };
+    struct Case {
+        const char* name;
+        Change change;
+        const char* root;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"nothing", [](OrderedMap<NodePtr>&) {}, "src", {"src", "child"}},
+        {"a child edited",
+         [](OrderedMap<NodePtr>& n) { put(n, node("child", NodeType::Ellipse, "src")); }, "src",
+         {"src", "child"}},
+        {"the source renamed and moved to another parent",
+         [](OrderedMap<NodePtr>& n) {
+             Node source = *n.at("src");
+             source.name = "Renamed";
+             source.parentId = "elsewhere";
+             put(n, std::move(source));
+         },
+         "src", {"src", "child"}},
+        {"a node added below a child",
+         [](OrderedMap<NodePtr>& n) { put(n, node("deep", NodeType::Rectangle, "child")); },
+         "src", {"src", "child", "deep"}},
+        {"a node outside moved in",
+         [](OrderedMap<NodePtr>& n) { put(n, node("outside", NodeType::Rectangle, "src")); },
+         "src", {"src", "child", "outside"}},
+        {"a child moved out",
+         [](OrderedMap<NodePtr>& n) { put(n, node("child", NodeType::Rectangle, "page")); }, "src",
+         {"src"}},
+        {"a child removed", [](OrderedMap<NodePtr>& n) { n.erase("child"); }, "src", {"src"}},
+        {"another frame took over the id",
+         [](OrderedMap<NodePtr>& n) {
+             Node source = *n.at("src");
+             source.componentId.reset();
+             put(n, std::move(source));
+             Node other = node("other", NodeType::Frame, "page");
+             other.componentId = "component-1";
+             put(n, std::move(other));
+         },
+         "other", {"other"}},
+    };
+    // "outside" lies on the page from the start, and so does an unrelated node edited each time.
+    put(nodes, node("outside", NodeType::Rectangle, "page"));
+    put(nodes, node("unrelated", NodeType::Rectangle, "page"));
+    const OrderedMap<NodePtr> start = nodes;
+    const auto first = refreshComponent("component-1", start, components);
+    ASSERT_FALSE(first.at("component-1").capturedFrom.empty());
+    // The ids the source's subtree held in the last capture do not matter to a full walk.
+    OrderedMap<Component> unknownBasis = first;
+    Component stripped = first.at("component-1");
+    stripped.capturedFrom = {};
+    unknownBasis.insertOrAssign("component-1", stripped);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderedMap<NodePtr> changed = start;
+        c.change(changed);
+        edit(changed, "unrelated", [](Node& n) { n.x = 99; });
+        const Component later = refreshComponent("component-1", changed, first).at("component-1");
+        const Component walked =
+            refreshComponent("component-1", changed, unknownBasis).at("component-1");
+        EXPECT_EQ(later.rootNodeId, c.root);
+        EXPECT_EQ(keys(later.nodes), c.keys);
+        EXPECT_EQ(later, walked);
+        for (const auto& [id, record] : later.nodes)
+            EXPECT_EQ(record, changed.at(id)) << id; // the document's own records, shared
+    }
+}
+
 // A component captured at (100, 100): a root frame, a rectangle, a line and a hidden group with a
 // child of its own.
 Component cardComponent() {
