@@ -8,6 +8,7 @@
 #include "editor/document/recent_files.h"
 #include "editor/ui/ui_store.h"
 #include "host/channel/host_calls.h"
+#include "host/channel/worker_pool.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -77,7 +78,8 @@ struct Replaced {
 
 // Lets go of `replaced` on a worker thread, so freeing its records never holds up a frame.
 void releaseElsewhere(Replaced replaced) {
-    [[maybe_unused]] auto released = QtConcurrent::run([held = std::move(replaced)] {});
+    [[maybe_unused]] auto released =
+        QtConcurrent::run(&host::workerPool(), [held = std::move(replaced)] {});
 }
 
 } // namespace
@@ -88,8 +90,8 @@ QCoro::Task<bool> saveToPath(EditorContext context, QString path, QString name,
     // It goes with the work, so that the last hold on records dropped meanwhile is let go there.
     Document captured = context.document.state().document;
     const auto revision = context.file.state().revision;
-    auto serializing =
-        QtConcurrent::run([document = std::move(captured), text = name.toStdString()] {
+    auto serializing = QtConcurrent::run(
+        &host::workerPool(), [document = std::move(captured), text = name.toStdString()] {
             return documentBytes(document, text);
         });
     co_await serializing;
@@ -170,7 +172,7 @@ QCoro::Task<bool> openDocument(EditorContext context, std::optional<QString> pat
         co_return false;
     }
     // The text moves into the work and is freed there.
-    auto loading = QtConcurrent::run([bytes = std::move(read->bytes)] {
+    auto loading = QtConcurrent::run(&host::workerPool(), [bytes = std::move(read->bytes)] {
         return loadDocumentText(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     });

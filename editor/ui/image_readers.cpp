@@ -3,6 +3,7 @@
 
 #include "editor/render/image_cache.h"
 #include "host/channel/command_channel.h"
+#include "host/channel/worker_pool.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -80,8 +81,8 @@ std::optional<ImageRecord> clipboardRecord(const QByteArray& bytes, const QStrin
 template <class Job> QCoro::Task<std::invoke_result_t<Job&>> onWorker(Job job) {
     using Result = std::invoke_result_t<Job&>;
     auto result = std::make_shared<std::optional<Result>>();
-    auto running =
-        QtConcurrent::run([job = std::move(job), result]() mutable { result->emplace(job()); });
+    auto running = QtConcurrent::run(
+        &host::workerPool(), [job = std::move(job), result]() mutable { result->emplace(job()); });
     co_await running;
     co_return std::move(**result);
 }

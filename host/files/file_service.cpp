@@ -3,6 +3,7 @@
 
 #include "host/channel/command_args.h"
 #include "host/channel/command_channel.h"
+#include "host/channel/worker_pool.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFile>
@@ -181,7 +182,7 @@ QCoro::Task<CommandResult> readBytes(CommandRequest request, const char* name,
     if (!path)
         co_return std::unexpected(path.error());
 
-    auto reading = QtConcurrent::run([p = *path] { return readAll(p); });
+    auto reading = QtConcurrent::run(&workerPool(), [p = *path] { return readAll(p); });
     auto bytes = co_await reading;
     if (!bytes) {
         const ReadFailure& failure = bytes.error();
@@ -228,9 +229,10 @@ QCoro::Task<CommandResult> writeTextFile(CommandRequest request) {
         }
     }
 
-    auto writing = QtConcurrent::run([p = *path, bytes = std::move(request.body), options] {
-        return writeAtomically(p, bytes, options);
-    });
+    auto writing =
+        QtConcurrent::run(&workerPool(), [p = *path, bytes = std::move(request.body), options] {
+            return writeAtomically(p, bytes, options);
+        });
     const auto written = co_await writing;
     if (!written)
         co_return std::unexpected(written.error());
@@ -243,7 +245,7 @@ QCoro::Task<CommandResult> exists(CommandRequest request) {
     if (!path)
         co_return std::unexpected(path.error());
 
-    auto looking = QtConcurrent::run([p = *path] { return QFileInfo::exists(p); });
+    auto looking = QtConcurrent::run(&workerPool(), [p = *path] { return QFileInfo::exists(p); });
     const bool found = co_await looking;
     co_return valueReply(found);
 }
@@ -258,7 +260,7 @@ QCoro::Task<CommandResult> makeDirectoryCommand(CommandRequest request) {
         co_return std::unexpected(recursive.error());
 
     auto making = QtConcurrent::run(
-        [p = *path, r = recursive->value_or(false)] { return makeDirectory(p, r); });
+        &workerPool(), [p = *path, r = recursive->value_or(false)] { return makeDirectory(p, r); });
     const auto made = co_await making;
     if (!made)
         co_return std::unexpected(made.error());
@@ -271,7 +273,7 @@ QCoro::Task<CommandResult> readDirectory(CommandRequest request) {
     if (!path)
         co_return std::unexpected(path.error());
 
-    auto listing = QtConcurrent::run([p = *path] { return listDirectory(p); });
+    auto listing = QtConcurrent::run(&workerPool(), [p = *path] { return listDirectory(p); });
     const auto listed = co_await listing;
     if (!listed)
         co_return std::unexpected(listed.error());
