@@ -59,7 +59,7 @@ void TileCache::insert(const TileSetting& setting, TileIndex tile, QImage image)
     if (const auto old = index_.find(key); old != index_.end())
         erase(old->second);
     bytes_ += static_cast<std::size_t>(image.sizeInBytes());
-    entries_.push_front(Entry{key, std::move(image), QRect()});
+    entries_.push_front(Entry{key, std::move(image), QRect(), false});
     index_.emplace(key, entries_.begin());
     ++settings_[static_cast<std::size_t>(number)].tiles;
     // The newest tile stays even when it alone is over the budget.
@@ -74,8 +74,8 @@ void TileCache::erase(std::list<Entry>::iterator entry) {
     entries_.erase(entry);
 }
 
-void TileCache::invalidate(const Bounds& area, double growPixels,
-                           const std::optional<TileSetting>& repairable) {
+template <class Keep>
+void TileCache::forEachMeeting(const Bounds& area, double growPixels, Keep&& keep) {
     if (!std::isfinite(area.x) || !std::isfinite(area.y) || std::isnan(area.width) ||
         std::isnan(area.height))
         return;
@@ -86,20 +86,43 @@ void TileCache::invalidate(const Bounds& area, double growPixels,
         const TileRange only{tile.column, tile.row, tile.column, tile.row};
         const double grow = growPixels + kEdgeSpillPixels * setting.ratio;
         const TileLayout layout(setting);
-        if (layout.tilesMeeting(area, grow, only).empty()) {
+        if (layout.tilesMeeting(area, grow, only).empty() || keep(*entry, setting, layout, grow))
             ++entry;
-            continue;
-        }
-        if (repairable && setting == *repairable) {
-            const QRect stale = entry->stale.united(layout.pixelsMeeting(area, grow, tile));
-            if (stale.width() * stale.height() <= kTileSize * kTileSize / 2) {
-                entry->stale = stale;
-                ++entry;
-                continue;
-            }
-        }
-        erase(entry++);
+        else
+            erase(entry++);
     }
+}
+
+void TileCache::invalidate(const Bounds& area, double growPixels,
+                           const std::optional<TileSetting>& repairable) {
+    forEachMeeting(
+        area, growPixels,
+        [&](Entry& entry, const TileSetting& setting, const TileLayout& layout, double grow) {
+            if (!repairable || setting != *repairable)
+                return false;
+            const QRect stale =
+                entry.stale.united(layout.pixelsMeeting(area, grow, entry.key.tile));
+            if (stale.width() * stale.height() > kTileSize * kTileSize / 2)
+                return false;
+            entry.stale = stale;
+            return true;
+        });
+}
+
+void TileCache::outdate(const Bounds& area, double growPixels, const TileSetting& kept) {
+    forEachMeeting(area, growPixels,
+                   [&](Entry& entry, const TileSetting& setting, const TileLayout&, double) {
+                       entry.outdated = entry.outdated || setting == kept;
+                       return setting == kept;
+                   });
+}
+
+bool TileCache::outdated(const TileSetting& setting, TileIndex tile) const {
+    const int number = settingNumber(setting);
+    if (number < 0)
+        return false;
+    const auto hit = index_.find(Key{number, tile});
+    return hit != index_.end() && hit->second->outdated;
 }
 
 std::optional<QRect> TileCache::stalePart(const TileSetting& setting, TileIndex tile) const {

@@ -41,6 +41,12 @@ public:
     // other is dropped. Costs one test per cached tile, however large the area.
     void invalidate(const Bounds& area, double growPixels,
                     const std::optional<TileSetting>& repairable = std::nullopt);
+    // The same for a change that may show a moment late (a picture that finished decoding):
+    // tiles of `kept` keep their picture, marked outdated until a new one is inserted, and
+    // any other tile is dropped.
+    void outdate(const Bounds& area, double growPixels, const TileSetting& kept);
+    // Whether a present tile shows what an outdate made old.
+    bool outdated(const TileSetting& setting, TileIndex tile) const;
     void clear();
 
     // Calls `visit` with each cached tile of the setting, without marking them used.
@@ -64,12 +70,16 @@ private:
         Key key;
         QImage image;
         QRect stale; // empty when whole
+        bool outdated = false;
     };
 
     // Settings are few; each gets a small number, reused once no tile of it is left.
     int settingNumber(const TileSetting& setting) const;
     int addSetting(const TileSetting& setting);
     void erase(std::list<Entry>::iterator entry);
+    // Calls keep(entry, layout, grow) for each tile meeting `area` grown as invalidate says,
+    // and drops the tile when it answers false.
+    template <class Keep> void forEachMeeting(const Bounds& area, double growPixels, Keep&& keep);
 
     std::size_t budget_;
     std::size_t bytes_ = 0;

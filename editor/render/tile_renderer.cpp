@@ -130,10 +130,20 @@ void TileRenderer::imagesChanged() {
     direct_.reset();
     if (!scene_)
         return;
+    // A picture that shows a frame late does no harm, while drawing every tile it covers at
+    // once holds up the interface: the tiles on show keep their picture until the ones drawn
+    // in the background replace them.
     const std::size_t count = std::min(scene_->nodes.size(), scene_->reach.size());
-    for (std::size_t i = 0; i < count; ++i)
-        if (scene_->nodes[i] && scene_->nodes[i]->type == NodeType::Image)
-            invalidate(scene_->reach[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const NodeReach& reach = scene_->reach[i];
+        if (!scene_->nodes[i] || scene_->nodes[i]->type != NodeType::Image || !reach.valid)
+            continue;
+        if (current_)
+            cache_.outdate(reach.box, reach.shadowPixels, current_->setting);
+        else
+            cache_.invalidate(reach.box, reach.shadowPixels);
+        dropJobsMeeting(reach);
+    }
 }
 
 void TileRenderer::clear() {
@@ -151,6 +161,10 @@ void TileRenderer::invalidate(const NodeReach& reach) {
     // Tiles on show are repaired where the node reaches rather than drawn whole again.
     cache_.invalidate(reach.box, reach.shadowPixels,
                       current_ ? std::optional(current_->setting) : std::nullopt);
+    dropJobsMeeting(reach);
+}
+
+void TileRenderer::dropJobsMeeting(const NodeReach& reach) {
     std::erase_if(inFlight_, [&](const std::shared_ptr<Job>& job) {
         const double grow = reach.shadowPixels + kEdgeSpillPixels * job->setting.ratio;
         if (TileLayout(job->setting).tilesMeeting(reach.box, grow, job->tiles).empty())
@@ -380,6 +394,7 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
         break;
     }
     report_.tilesRepaired = static_cast<int>(needs.repairs.size());
+    queueInView(view.setting, needs.outdated);
     showTiles(surface, view);
 }
 
@@ -389,6 +404,8 @@ TileRenderer::TileNeeds TileRenderer::tileNeeds(const TiledView& view) const {
         ++needs.visibleTiles;
         if (!cache_.contains(view.setting, tile))
             needs.missing.push_back(tile);
+        else if (cache_.outdated(view.setting, tile))
+            needs.outdated.push_back(tile);
     });
     // Tiles on show that a change made stale in part are repaired now, all at once: their
     // parts are small, and drawing them is cheap.

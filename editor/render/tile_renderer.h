@@ -53,7 +53,8 @@ public:
 
     // The nodes of the frames to come.
     void setScene(std::shared_ptr<const DrawList> scene);
-    // Pictures finished decoding: what shows image nodes is drawn again.
+    // Pictures finished decoding: what shows image nodes is drawn again, in the background
+    // for the tiles on show, which stay until then.
     void imagesChanged();
     // Forgets every tile.
     void clear();
@@ -86,6 +87,8 @@ signals:
 
 private:
     void invalidate(const NodeReach& reach);
+    // Drops the jobs in flight whose tiles the node reaches: they drew it as it was.
+    void dropJobsMeeting(const NodeReach& reach);
     void dropJob(const std::shared_ptr<Job>& job);
     std::shared_ptr<Job> jobFor(const TileSetting& setting, TileIndex tile);
     std::shared_ptr<Job> newJob(const TileSetting& setting, const TileRange& tiles) const;
@@ -124,6 +127,7 @@ private:
     // The tiles in view that are not drawn, and the repairs of those drawn but stale in part.
     struct TileNeeds {
         std::vector<TileIndex> missing;
+        std::vector<TileIndex> outdated; // on show until the background draws them again
         std::size_t visibleTiles = 0;
         std::vector<std::shared_ptr<Job>> repairs;
     };

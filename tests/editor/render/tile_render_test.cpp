@@ -476,21 +476,60 @@ TEST_F(TileReuse, WorkThatWentStaleInTheBackgroundIsThrownAway) {
     EXPECT_EQ(surface_.pixelColor(40, 40), QColor(Qt::red));
 }
 
-TEST(TileRendererPictures, PicturesThatArriveRedrawTheTilesShowingThem) {
+TEST(TileRendererPictures, PicturesThatArriveAreDrawnInTheBackgroundOverTheTilesOnShow) {
     ImageCache images;
     TileRenderer renderer(&images);
     const auto scene = sceneOf(mixedScene());
     renderer.setScene(scene);
     QImage surface = surfaceOf({1024, 768});
     renderer.paintNodeLayer(surface, {0, 0, 1}, 1); // the picture is still decoding
+    renderer.waitForBackground();
+    QCoreApplication::processEvents();
+    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
+    const QImage outline = surface.copy();
     ASSERT_TRUE(images.waitForPending(10000));
     QCoreApplication::processEvents();
     renderer.imagesChanged();
+
+    // The frame right after draws nothing itself: the tiles showing the outline stay while
+    // the picture (236…316, 300…360, turned a little, in the first tile column) is drawn.
     renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
-    // The picture (236…316, 300…360, turned a little) lies in the first tile column.
     EXPECT_EQ(renderer.lastFrame().tilesDrawn, 0);
-    EXPECT_GE(renderer.lastFrame().tilesRepaired, 1);
-    EXPECT_LE(renderer.lastFrame().tilesRepaired, 2);
+    EXPECT_EQ(renderer.lastFrame().tilesRepaired, 0);
+    EXPECT_GE(renderer.lastFrame().tilesQueued, 1);
+    EXPECT_LE(renderer.lastFrame().tilesQueued, 2);
+    expectSamePicture(surface, outline);
+
+    int arrived = 0;
+    QObject::connect(&renderer, &TileRenderer::tilesArrived, [&] { ++arrived; });
+    renderer.waitForBackground();
+    QCoreApplication::processEvents();
+    EXPECT_GE(arrived, 1);
+    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
+    EXPECT_EQ(renderer.lastFrame().tilesQueued, 0);
+    expectSamePicture(surface, directNodeLayer(*scene, {0, 0, 1}, 1, {1024, 768}, &images));
+}
+
+TEST(TileRendererPictures, AnOutdatedTileIsDrawnAgainWhenItComesBackIntoView) {
+    ImageCache images;
+    TileRenderer renderer(&images);
+    const auto scene = sceneOf(mixedScene());
+    renderer.setScene(scene);
+    QImage surface = surfaceOf({1024, 768});
+    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
+    renderer.waitForBackground();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(images.waitForPending(10000));
+    QCoreApplication::processEvents();
+    // Far away when the picture arrives: the old tiles are kept, and nothing queues them.
+    renderer.paintNodeLayer(surface, {-20000, 0, 1}, 1);
+    renderer.imagesChanged();
+    renderer.waitForBackground();
+    QCoreApplication::processEvents();
+    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
+    renderer.waitForBackground();
+    QCoreApplication::processEvents();
+    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
     expectSamePicture(surface, directNodeLayer(*scene, {0, 0, 1}, 1, {1024, 768}, &images));
 }
 
