@@ -69,7 +69,6 @@ OrderedMap<NodePtr> recapture(const OrderedMap<NodePtr>& previous,
     return capture;
 }
 
-
 // The component's source: the first node in document order that carries its id and is not an
 // instance.
 const Entry* firstClaiming(const OrderedMap<NodePtr>& nodes, std::string_view componentId) {
@@ -101,22 +100,22 @@ std::optional<OrderedMap<NodePtr>> recaptureChanges(const Component& component,
     };
     OrderedMap<NodePtr> capture = component.nodes;
     bool exact = true;
-    nodes.forEachDifference(basis, [&](const std::string& key, const NodePtr* before,
-                                       const NodePtr* after) {
-        if (!exact)
-            return;
-        const bool root = key == component.rootNodeId;
-        if (root ? !claims(after) : claims(before) || claims(after)) {
-            exact = false; // the source may be another node now
-        } else if (!component.nodes.contains(key)) {
-            exact = !inside(after); // a node outside stays outside unless it moved in
-        } else if (!before || !*before || !after || !*after ||
-                   (!root && (*before)->parentId != (*after)->parentId)) {
-            exact = false; // a node of it was removed or moved
-        } else {
-            capture.insertOrAssign(key, *after);
-        }
-    });
+    nodes.forEachDifference(
+        basis, [&](const std::string& key, const NodePtr* before, const NodePtr* after) {
+            if (!exact)
+                return;
+            const bool root = key == component.rootNodeId;
+            if (root ? !claims(after) : claims(before) || claims(after)) {
+                exact = false; // the source may be another node now
+            } else if (!component.nodes.contains(key)) {
+                exact = !inside(after); // a node outside stays outside unless it moved in
+            } else if (!before || !*before || !after || !*after ||
+                       (!root && (*before)->parentId != (*after)->parentId)) {
+                exact = false; // a node of it was removed or moved
+            } else {
+                capture.insertOrAssign(key, *after);
+            }
+        });
     if (!exact)
         return std::nullopt;
     return capture;

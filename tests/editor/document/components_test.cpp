@@ -168,7 +168,8 @@ TEST_F(Refresh, ALaterRefreshCapturesWhatAWalkOfTheWholeDocumentDoes) {
     const Case cases[] = {
         {"nothing", [](OrderedMap<NodePtr>&) {}, "src", {"src", "child"}},
         {"a child edited",
-         [](OrderedMap<NodePtr>& n) { put(n, node("child", NodeType::Ellipse, "src")); }, "src",
+         [](OrderedMap<NodePtr>& n) { put(n, node("child", NodeType::Ellipse, "src")); },
+         "src",
          {"src", "child"}},
         {"the source renamed and moved to another parent",
          [](OrderedMap<NodePtr>& n) {
@@ -177,15 +178,19 @@ TEST_F(Refresh, ALaterRefreshCapturesWhatAWalkOfTheWholeDocumentDoes) {
              source.parentId = "elsewhere";
              put(n, std::move(source));
          },
-         "src", {"src", "child"}},
+         "src",
+         {"src", "child"}},
         {"a node added below a child",
          [](OrderedMap<NodePtr>& n) { put(n, node("deep", NodeType::Rectangle, "child")); },
-         "src", {"src", "child", "deep"}},
+         "src",
+         {"src", "child", "deep"}},
         {"a node outside moved in",
          [](OrderedMap<NodePtr>& n) { put(n, node("outside", NodeType::Rectangle, "src")); },
-         "src", {"src", "child", "outside"}},
+         "src",
+         {"src", "child", "outside"}},
         {"a child moved out",
-         [](OrderedMap<NodePtr>& n) { put(n, node("child", NodeType::Rectangle, "page")); }, "src",
+         [](OrderedMap<NodePtr>& n) { put(n, node("child", NodeType::Rectangle, "page")); },
+         "src",
          {"src"}},
         {"a child removed", [](OrderedMap<NodePtr>& n) { n.erase("child"); }, "src", {"src"}},
         {"another frame took over the id",
@@ -197,7 +202,8 @@ TEST_F(Refresh, ALaterRefreshCapturesWhatAWalkOfTheWholeDocumentDoes) {
              other.componentId = "component-1";
              put(n, std::move(other));
          },
-         "other", {"other"}},
+         "other",
+         {"other"}},
     };
     // "outside" lies on the page from the start, and so does an unrelated node edited each time.
     put(nodes, node("outside", NodeType::Rectangle, "page"));
