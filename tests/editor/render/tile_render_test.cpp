@@ -476,24 +476,36 @@ TEST_F(TileReuse, WorkThatWentStaleInTheBackgroundIsThrownAway) {
     EXPECT_EQ(surface_.pixelColor(40, 40), QColor(Qt::red));
 }
 
-TEST(TileRendererPictures, PicturesThatArriveAreDrawnInTheBackgroundOverTheTilesOnShow) {
+// The mixed scene at zoom 1, its tiles drawn while its picture was still decoding; the
+// picture (236…316, 300…360, turned a little, in the first tile column) has decoded since.
+struct TileRendererPictures : ::testing::Test {
+    void SetUp() override {
+        renderer.setScene(scene);
+        paint();
+        settle();
+        ASSERT_TRUE(images.waitForPending(10000));
+        QCoreApplication::processEvents();
+    }
+    void paint(Camera camera = {0, 0, 1}) { renderer.paintNodeLayer(surface, camera, 1); }
+    void settle() {
+        renderer.waitForBackground();
+        QCoreApplication::processEvents();
+    }
+    QImage whole() { return directNodeLayer(*scene, {0, 0, 1}, 1, {1024, 768}, &images); }
+
     ImageCache images;
-    TileRenderer renderer(&images);
-    const auto scene = sceneOf(mixedScene());
-    renderer.setScene(scene);
+    TileRenderer renderer{&images};
+    std::shared_ptr<const DrawList> scene = sceneOf(mixedScene());
     QImage surface = surfaceOf({1024, 768});
-    renderer.paintNodeLayer(surface, {0, 0, 1}, 1); // the picture is still decoding
-    renderer.waitForBackground();
-    QCoreApplication::processEvents();
-    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
+};
+
+TEST_F(TileRendererPictures, PicturesThatArriveAreDrawnInTheBackgroundOverTheTilesOnShow) {
+    paint();
     const QImage outline = surface.copy();
-    ASSERT_TRUE(images.waitForPending(10000));
-    QCoreApplication::processEvents();
     renderer.imagesChanged();
 
-    // The frame right after draws nothing itself: the tiles showing the outline stay while
-    // the picture (236…316, 300…360, turned a little, in the first tile column) is drawn.
-    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
+    // The frame right after draws nothing itself: the tiles showing the outline stay.
+    paint();
     EXPECT_EQ(renderer.lastFrame().tilesDrawn, 0);
     EXPECT_EQ(renderer.lastFrame().tilesRepaired, 0);
     EXPECT_GE(renderer.lastFrame().tilesQueued, 1);
@@ -502,35 +514,22 @@ TEST(TileRendererPictures, PicturesThatArriveAreDrawnInTheBackgroundOverTheTiles
 
     int arrived = 0;
     QObject::connect(&renderer, &TileRenderer::tilesArrived, [&] { ++arrived; });
-    renderer.waitForBackground();
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_GE(arrived, 1);
-    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
+    paint();
     EXPECT_EQ(renderer.lastFrame().tilesQueued, 0);
-    expectSamePicture(surface, directNodeLayer(*scene, {0, 0, 1}, 1, {1024, 768}, &images));
+    expectSamePicture(surface, whole());
 }
 
-TEST(TileRendererPictures, AnOutdatedTileIsDrawnAgainWhenItComesBackIntoView) {
-    ImageCache images;
-    TileRenderer renderer(&images);
-    const auto scene = sceneOf(mixedScene());
-    renderer.setScene(scene);
-    QImage surface = surfaceOf({1024, 768});
-    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
-    renderer.waitForBackground();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(images.waitForPending(10000));
-    QCoreApplication::processEvents();
+TEST_F(TileRendererPictures, AnOutdatedTileIsDrawnAgainWhenItComesBackIntoView) {
     // Far away when the picture arrives: the old tiles are kept, and nothing queues them.
-    renderer.paintNodeLayer(surface, {-20000, 0, 1}, 1);
+    paint({-20000, 0, 1});
     renderer.imagesChanged();
-    renderer.waitForBackground();
-    QCoreApplication::processEvents();
-    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
-    renderer.waitForBackground();
-    QCoreApplication::processEvents();
-    renderer.paintNodeLayer(surface, {0, 0, 1}, 1);
-    expectSamePicture(surface, directNodeLayer(*scene, {0, 0, 1}, 1, {1024, 768}, &images));
+    settle();
+    paint();
+    settle();
+    paint();
+    expectSamePicture(surface, whole());
 }
 
 TEST(TileRendererMemory, StaysWithinItsBudget) {
