@@ -487,19 +487,38 @@ std::optional<ImageCache::Status> ImageCache::status(std::string_view src) const
     return std::nullopt;
 }
 
-void ImageCache::adopt(std::string_view src, QImage image) {
+ImageCache::HeldPicture ImageCache::adopt(std::string_view src, QImage image) {
     if (image.isNull() || shared_->find(src))
-        return;
+        return {};
     std::vector<QImage> halves = halvedCopies(image);
     const auto [entry, made] = shared_->findOrAdd(src);
     if (!made)
-        return;
+        return {};
     std::lock_guard lock(shared_->mutex);
-    entry->halves = std::move(halves);
     // Made as Loading a moment ago; nothing has started a decode for it, as request() finds it
-    // made already.
-    entry->status = Status::Loaded;
+    // made already. It stays Loading until revealed.
+    entry->halves = std::move(halves);
     entry->image = std::move(image);
+    return {entry};
+}
+
+void ImageCache::revealSoon(HeldPicture held) {
+    if (!held.entry)
+        return;
+    auto* entry = static_cast<Shared::Entry*>(const_cast<void*>(held.entry));
+    // Posted to the notifier, which goes with the cache: a reveal left over is dropped then.
+    QMetaObject::invokeMethod(
+        notifier_,
+        [this, entry] {
+            {
+                std::lock_guard lock(shared_->mutex);
+                if (entry->status != Status::Loading || entry->image.isNull())
+                    return;
+                entry->status = Status::Loaded;
+            }
+            notifyListeners();
+        },
+        Qt::QueuedConnection);
 }
 
 ImageCache::ListenerId ImageCache::addListener(std::function<void()> listener) {

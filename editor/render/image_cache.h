@@ -73,11 +73,20 @@ public:
     QImage image(std::string_view src, QSizeF devicePixels);
     // The status of a source, none when it was never requested.
     std::optional<Status> status(std::string_view src) const;
+    // A picture taken in by adopt and held back until revealed.
+    struct HeldPicture {
+        const void* entry = nullptr;
+    };
     // Takes the picture of `src` as decodeImageSource gave it elsewhere (an import decodes it to
-    // learn its size), so it is not decoded again; a source already known keeps its entry. Any
-    // thread but the interface's, as it makes the reduced copies; listeners are not called, as
-    // nothing drawn can have asked for it yet.
-    void adopt(std::string_view src, QImage image);
+    // learn its size), so it is not decoded again; a source already known keeps its entry (and
+    // nothing is held). Any thread but the interface's, as it makes the reduced copies. The
+    // picture draws as still decoding until revealed: the frame that first shows its new node
+    // then draws only the outline, and the picture follows in the background as a decoded one
+    // does, instead of that frame drawing it whole on the interface thread.
+    HeldPicture adopt(std::string_view src, QImage image);
+    // Shows a held picture once the events queued now have run (the frame asked for by its
+    // node's insertion among them), then tells the listeners. Interface thread only.
+    void revealSoon(HeldPicture held);
 
     ListenerId addListener(std::function<void()> listener);
     void removeListener(ListenerId id);

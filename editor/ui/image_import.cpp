@@ -21,14 +21,18 @@ bool insertRecord(EditorContext context, ImageRecord record, std::optional<Point
                   const WindowSize& window) {
     // The window is measured only when the picture goes in its middle, and only now.
     const ViewportSize inner = topLeft || !window ? ViewportSize{} : window();
-    return context.document
-        .insertImage({.src = std::move(record.src),
-                      .naturalWidth = static_cast<double>(record.naturalWidth),
-                      .naturalHeight = static_cast<double>(record.naturalHeight),
-                      .topLeft = topLeft,
-                      .name = std::move(record.name)},
-                     inner)
-        .has_value();
+    const bool inserted =
+        context.document
+            .insertImage({.src = std::move(record.src),
+                          .naturalWidth = static_cast<double>(record.naturalWidth),
+                          .naturalHeight = static_cast<double>(record.naturalHeight),
+                          .topLeft = topLeft,
+                          .name = std::move(record.name)},
+                         inner)
+            .has_value();
+    // After the insertion, so that the frame it asks for comes first.
+    context.images.revealSoon(record.held);
+    return inserted;
 }
 
 } // namespace
@@ -90,10 +94,12 @@ QCoro::Task<bool> replaceImage(EditorContext context, std::string nodeId) {
     auto picked = co_await pickAndReadImageFile(context.channel, &context.images);
     if (!picked || !picked->has_value())
         co_return false;
-    const NodePtr node = context.document.state().document.nodes.get(nodeId);
-    if (!node || node->type != NodeType::Image)
-        co_return false;
     ImageRecord& record = **picked;
+    const NodePtr node = context.document.state().document.nodes.get(nodeId);
+    if (!node || node->type != NodeType::Image) {
+        context.images.revealSoon(record.held);
+        co_return false;
+    }
     const ImageDisplaySize size = fitImageDisplaySize(record.naturalWidth, record.naturalHeight);
     NodePatch patch;
     patch.src.set(std::move(record.src));
@@ -103,6 +109,7 @@ QCoro::Task<bool> replaceImage(EditorContext context, std::string nodeId) {
     patch.height.set(size.height);
     patch.name.set(std::move(record.name));
     context.document.updateNodeWithHistory(nodeId, patch);
+    context.images.revealSoon(record.held);
     context.file.markDirty();
     co_return true;
 }

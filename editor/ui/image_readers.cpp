@@ -150,7 +150,7 @@ std::expected<ImageRecord, QString> imageRecordFromBytes(const QByteArray& bytes
     record.naturalHeight = dimensions->size.height();
     record.name = std::move(name);
     if (cache)
-        cache->adopt(record.src, std::move(dimensions->decoded));
+        record.held = cache->adopt(record.src, std::move(dimensions->decoded));
     return record;
 }
 

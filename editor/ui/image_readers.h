@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/render/image_cache.h"
 #include "host/channel/host_calls.h"
 
 #include <QByteArray>
@@ -13,9 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvia {
-class ImageCache;
-}
+namespace quorvia {}
 namespace quorvia::host {
 class CommandChannel;
 }
@@ -29,6 +28,8 @@ struct ImageRecord {
     int naturalWidth = 0;
     int naturalHeight = 0;
     std::string name;
+    // The decoded picture, taken into the image cache and held there until the node is drawn.
+    ImageCache::HeldPicture held;
 };
 
 inline constexpr const char* ImageDecodeFailed = "Failed to decode image";

@@ -154,28 +154,41 @@ TEST(ImageCache, DecodesInTheBackgroundAndTellsListenersOnItsThread) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST(ImageCache, AdoptedPicturesAreLoadedAtOnceAndNeverReplaceKnownOnes) {
+TEST(ImageCache, AdoptedPicturesAreHeldUntilRevealedAndNeverReplaceKnownOnes) {
     ImageCache cache;
     int calls = 0;
     cache.addListener([&] { ++calls; });
     const std::string src = pngUrl(30, 20);
-    cache.adopt(src, solidPicture(3, 2));
-    EXPECT_EQ(cache.status(src), ImageCache::Status::Loaded);
-    EXPECT_EQ(cache.request(src), ImageCache::Status::Loaded);
-    EXPECT_EQ(cache.image(src).size(), QSize(3, 2)); // taken as given, not decoded again
+    const ImageCache::HeldPicture held = cache.adopt(src, solidPicture(3, 2));
+    ASSERT_NE(held.entry, nullptr);
+    // Held: drawn as still decoding, and no decode is started for it.
+    EXPECT_EQ(cache.request(src), ImageCache::Status::Loading);
+    EXPECT_TRUE(cache.image(src).isNull());
+    ASSERT_TRUE(cache.waitForPending(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cache.status(src), ImageCache::Status::Loading);
 
-    // A source already known keeps what it has; a null picture is not taken.
+    // Revealed once the events queued before it have run, and announced.
+    cache.revealSoon(held);
+    EXPECT_EQ(cache.status(src), ImageCache::Status::Loading);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cache.status(src), ImageCache::Status::Loaded);
+    EXPECT_EQ(cache.image(src).size(), QSize(3, 2)); // taken as given, not decoded again
+    EXPECT_EQ(calls, 1);
+
+    // A source already known keeps what it has and holds nothing; a null picture is not taken.
     const std::string known = pngUrl(5, 5);
     cache.request(known);
     ASSERT_TRUE(cache.waitForPending(5000));
-    cache.adopt(known, solidPicture(1, 1));
+    EXPECT_EQ(cache.adopt(known, solidPicture(1, 1)).entry, nullptr);
     EXPECT_EQ(cache.image(known).size(), QSize(5, 5));
     const std::string other = pngUrl(6, 6);
-    cache.adopt(other, QImage());
+    EXPECT_EQ(cache.adopt(other, QImage()).entry, nullptr);
     EXPECT_FALSE(cache.status(other).has_value());
+    cache.revealSoon({}); // nothing held: nothing happens
 
     QCoreApplication::processEvents();
-    EXPECT_EQ(calls, 1); // the decode of `known` only
+    EXPECT_EQ(calls, 2); // and the decode of `known`
 }
 
 // A source is found again through any buffer holding its text, and a buffer that held it once
@@ -195,7 +208,8 @@ TEST(ImageCache, FindsASourceByItsTextWhateverBufferHoldsIt) {
         SCOPED_TRACE(c.name);
         ImageCache cache;
         std::string src = head + std::string(c.length - head.size(), 'A');
-        cache.adopt(src, solidPicture(3, 2));
+        cache.revealSoon(cache.adopt(src, solidPicture(3, 2)));
+        QCoreApplication::processEvents();
         ASSERT_EQ(cache.status(src), ImageCache::Status::Loaded);
         EXPECT_EQ(cache.image(src).size(), QSize(3, 2)); // the same buffer again
 

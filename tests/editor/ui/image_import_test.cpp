@@ -116,8 +116,9 @@ TEST_F(ImageImport, MenuImportPlacesTheFittedPictureInTheMiddleOfTheWindow) {
 
     ASSERT_EQ(dialogs.openCalls().size(), 1u);
     EXPECT_EQ(dialogs.openCalls()[0].filters.at(0).name, QStringLiteral("Images"));
-    // Decoded once, while it was read: the canvas has it at hand.
-    EXPECT_EQ(ctx().images.status(*image.src), ImageCache::Status::Loaded);
+    // Decoded once, while it was read: the canvas has it at hand once the node is on show.
+    EXPECT_TRUE(
+        waitUntil([&] { return ctx().images.status(*image.src) == ImageCache::Status::Loaded; }));
 }
 
 TEST_F(ImageImport, AFailedOrCancelledMenuImportChangesNothing) {
@@ -277,6 +278,8 @@ TEST_F(ImageImport, ReplaceImageRewritesTheFocusedImageInOneStep) {
     auto* sourceSize = panel->findChild<QLabel*>(QStringLiteral("imageSourceSize"));
     ASSERT_NE(sourceSize, nullptr);
     EXPECT_EQ(sourceSize->text(), QStringLiteral("2400 × 600"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return ctx().images.status(*node(id).src) == ImageCache::Status::Loaded; }));
 
     doc().undo();
     EXPECT_EQ(node(id).name, "first");
