@@ -521,6 +521,11 @@ void ImageCache::revealSoon(HeldPicture held) {
         Qt::QueuedConnection);
 }
 
+void ImageCache::forgetBuffers() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->confirmed.clear();
+}
+
 ImageCache::ListenerId ImageCache::addListener(std::function<void()> listener) {
     const ListenerId id = nextListener_++;
     listeners_.emplace_back(id, std::move(listener));

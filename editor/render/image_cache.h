@@ -88,6 +88,12 @@ public:
     // node's insertion among them), then tells the listeners. Interface thread only.
     void revealSoon(HeldPicture held);
 
+    // Forgets which text buffers were found to hold which sources. A buffer is recognised
+    // again by its address, length and sampled bytes; once the document that owned it is
+    // replaced, it may be freed and reused for a text differing only between those samples.
+    // Call when a document is opened or a new one started.
+    void forgetBuffers();
+
     ListenerId addListener(std::function<void()> listener);
     void removeListener(ListenerId id);
 

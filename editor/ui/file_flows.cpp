@@ -6,6 +6,7 @@
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
 #include "editor/document/recent_files.h"
+#include "editor/render/image_cache.h"
 #include "editor/ui/ui_store.h"
 #include "host/channel/host_calls.h"
 #include "host/channel/worker_pool.h"
@@ -31,6 +32,7 @@ QCoro::Task<bool> newDocument(EditorContext context) {
     if (!discard)
         co_return false;
     context.document.resetDocument();
+    context.images.forgetBuffers();
     context.file.resetToUntitled();
     co_return true;
 }
@@ -190,6 +192,7 @@ QCoro::Task<bool> openDocument(EditorContext context, std::optional<QString> pat
     context.document.loadDocument(std::move(loaded->nodes), loaded->camera,
                                   std::move(loaded->assets));
     releaseElsewhere(std::move(replaced));
+    context.images.forgetBuffers();
     addRecentFile(context.storage, chosen.toStdString());
     context.file.markSaved(chosen.toStdString(), std::move(name));
     co_return true;

@@ -227,6 +227,24 @@ TEST(ImageCache, FindsASourceByItsTextWhateverBufferHoldsIt) {
     }
 }
 
+// The case the samples cannot tell apart: a freed buffer reused for a text that differs only
+// between them. Forgetting the buffers when the document is replaced rules it out.
+TEST(ImageCache, ForgottenBuffersAreComparedInFullAgain) {
+    ImageCache cache;
+    std::string src = "data:image/png;base64," + std::string(200'000, 'A');
+    cache.revealSoon(cache.adopt(src, solidPicture(3, 2)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(cache.image(src).size(), QSize(3, 2));
+    const std::string copy = src;
+
+    cache.forgetBuffers();
+    const char* buffer = src.data();
+    src[164] = 'B'; // between the first two sampled words
+    ASSERT_EQ(src.data(), buffer);
+    EXPECT_FALSE(cache.status(src).has_value());
+    EXPECT_EQ(cache.image(copy).size(), QSize(3, 2)); // the source itself is still known
+}
+
 TEST(ImageCache, FailuresAreFinalAndAnnounced) {
     ImageCache cache;
     int calls = 0;
