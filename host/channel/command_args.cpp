@@ -46,6 +46,17 @@ Parsed<QString> requiredString(const QJsonObject& args, const QString& command, 
     return it->toString();
 }
 
+Parsed<double> requiredNumber(const QJsonObject& args, const QString& command, const QString& key) {
+    const auto it = args.constFind(key);
+    if (it == args.constEnd())
+        return std::unexpected(missingKey(command, key));
+    if (!it->isDouble()) {
+        return std::unexpected(invalid(
+            command, key, QStringLiteral("expected a number, found %1").arg(describe(*it))));
+    }
+    return it->toDouble();
+}
+
 Parsed<std::optional<QString>> optionalString(const QJsonObject& args, const QString& command,
                                               const QString& key) {
     const QJsonValue value = args.value(key);

@@ -23,6 +23,8 @@ QString describe(const QJsonValue& value);
 // A required string; an empty one is refused unless allowEmpty.
 Parsed<QString> requiredString(const QJsonObject& args, const QString& command, const QString& key,
                                bool allowEmpty = false);
+// A required number (any JSON number).
+Parsed<double> requiredNumber(const QJsonObject& args, const QString& command, const QString& key);
 // Absent or null give std::nullopt; any other non-string is refused.
 Parsed<std::optional<QString>> optionalString(const QJsonObject& args, const QString& command,
                                               const QString& key);
