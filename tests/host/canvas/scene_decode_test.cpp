@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"NumbersInAnyForm",
                  payloadJson({{"camera", R"({"x":-0,"y":1E2,"zoom":18446744073709551615})"}})},
         Accepted{"DeepNestingUnderAnUnknownKey", payloadJson({{"unknown", Nested500}})}),
-    [](const testing::TestParamInfo<Accepted>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Accepted>& row) { return row.param.name; });
 
 struct Refused {
     const char* name;
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                 payloadJson({{"unknown", std::string(100000, '[') + std::string(100000, ']')}}),
                 "invalid JSON: ", true},
         Refused{"NotJsonAtAll", "{\"nodes\":", "invalid JSON: ", true}),
-    [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Refused>& row) { return row.param.name; });
 
 // Made here rather than in the tables, so the other cases do not build them.
 TEST(SceneDecode, TakesTenMegabyteStringsAndQuotesOnlyTheStartOfABadOne) {

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HitCase{"NaNPoint", UnitMarks, NaN, 0, nullptr},
                     HitCase{"InfinitePoint", {rectangle("r", 0, 0, 1e308, 10)}, Inf, 5, nullptr},
                     HitCase{"NaNCamera", UnitMarks, 0, 0, nullptr, Camera{NaN, 0, 1}}),
-    [](const testing::TestParamInfo<HitCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<HitCase>& row) { return row.param.name; });
 
 TEST(SceneHitBounds, LinesAndTextsHaveAFloorOtherKindsKeepTheirBox) {
     const auto bounds = [](const RenderNode& n) {
