@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "host/canvas/scene_decode.h"
 
+#include "base/memory_tuning.h"
 #include "base/number_format.h"
+#include "base/padded_text.h"
 
 #include <array>
 #include <cstdint>
@@ -498,10 +500,40 @@ Result decodeValue(element value, CanvasSyncPayload& out) {
 
 } // namespace
 
+namespace {
+
+constexpr std::size_t LargeTextBytes = std::size_t{1} << 20;
+
+// A payload of 100,000 nodes is some 25 MB, and the parser's buffers several times that, all
+// fresh memory: faulted in 4 KB at a time they cost more than the parse. So a large text goes
+// to padded huge-page memory, and the buffers are allocated at the sizes the parser asks for
+// and advised as huge pages before anything touches them.
+void prepareParser(simdjson::dom::parser& parser, std::size_t size) {
+    if (parser.allocate(size) != simdjson::SUCCESS ||
+        parser.doc.allocate(size) != simdjson::SUCCESS)
+        return; // the parse reports it
+    adviseHugePages(parser.doc.tape.get(), roundUp(size + 3, 64) * sizeof(std::uint64_t));
+    adviseHugePages(parser.doc.string_buf.get(),
+                    roundUp(5 * size / 3 + simdjson::SIMDJSON_PADDING, 64));
+    adviseHugePages(parser.implementation->structural_indexes.get(),
+                    (roundUp(size, 64) + 2 + 7) * sizeof(std::uint32_t));
+}
+
+} // namespace
+
 std::expected<CanvasSyncPayload, std::string> decodeCanvasSyncPayload(std::string_view json) {
+    static_assert(PaddedText::Padding >= simdjson::SIMDJSON_PADDING);
     simdjson::dom::parser parser;
+    PaddedText padded;
+    bool isPadded = false;
+    if (json.size() >= LargeTextBytes) {
+        padded = PaddedText::copyOf(json);
+        json = padded.view();
+        isPadded = true;
+        prepareParser(parser, json.size());
+    }
     element root;
-    if (const auto error = parser.parse(json.data(), json.size()).get(root))
+    if (const auto error = parser.parse(json.data(), json.size(), !isPadded).get(root))
         return std::unexpected(std::string("invalid JSON: ") + simdjson::error_message(error));
     CanvasSyncPayload payload;
     if (auto decoded = decodeValue(root, payload); !decoded) {
