@@ -3,12 +3,12 @@
 
 #include "host/canvas/canvas_commands.h"
 #include "host/canvas/canvas_state.h"
+#include "host/channel/command_args.h"
 #include "host/channel/command_channel.h"
 #include "host/files/file_service.h"
 
 #include <QCoroTask>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -47,11 +47,6 @@ bool isArgs(const QString& argument) {
     return argument.startsWith('{') || argument.startsWith('[') || argument.startsWith('@');
 }
 
-QString compactJson(const QJsonValue& value) {
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
-}
-
 } // namespace
 
 int runCall(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -85,7 +80,7 @@ int runCall(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         const CommandResult result =
             QCoro::waitFor(channel.invoke(call.command, std::move(*call.args)));
         if (result) {
-            out << compactJson(result->value) << '\n';
+            out << QString::fromUtf8(args::compactJson(result->value)) << '\n';
         } else {
             out << "error: " << result.error() << '\n';
             status = 1;

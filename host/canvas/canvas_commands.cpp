@@ -7,8 +7,6 @@
 #include "host/channel/command_args.h"
 #include "host/channel/command_channel.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <utility>
 
 namespace quorvia::host {
@@ -38,23 +36,13 @@ CommandResult greet(const CommandRequest& request) {
     return valueReply(QStringLiteral("Hello, %1! Quorvia GPU canvas is ready.").arg(*name));
 }
 
-// Any JSON value as compact text (QJsonDocument holds only objects and arrays).
-QByteArray compactJson(const QJsonValue& value) {
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
 CommandResult sync(CanvasState& state, const CommandRequest& request) {
     const QString name = QString::fromLatin1(command::CanvasSync);
     const QString key = QStringLiteral("payload");
     const auto payload = request.args.constFind(key);
     if (payload == request.args.constEnd())
         return std::unexpected(args::missingKey(name, key));
-    const QByteArray text = compactJson(*payload);
+    const QByteArray text = args::compactJson(*payload);
     auto scene = decodeCanvasSyncPayload(std::string_view(text.constData(), text.size()));
     if (!scene)
         return std::unexpected(args::invalid(name, key, QString::fromStdString(scene.error())));

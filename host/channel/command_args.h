@@ -17,6 +17,9 @@ template <typename T> using Parsed = std::expected<T, QString>;
 QString missingKey(const QString& command, const QString& key);
 QString invalid(const QString& command, const QString& key, const QString& problem);
 
+// Any JSON value as compact text (QJsonDocument alone takes only objects and arrays).
+QByteArray compactJson(const QJsonValue& value);
+
 // "a string", "null", "an array" … for error messages.
 QString describe(const QJsonValue& value);
 
