@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "apps/quorvia-cli/cli.h"
 
+#include "apps/quorvia-cli/call_command.h"
 #include "apps/quorvia-cli/render_command.h"
 #include "base/padded_text.h"
 #include "editor/document/document_file.h"
@@ -19,6 +20,10 @@ namespace {
 constexpr auto Usage = R"(Usage:
   quorvia-cli check FILE        Read FILE as Quorvia's Open does and report what it holds.
   quorvia-cli resave IN OUT     Read IN as Open does and write it to OUT as Save does.
+  quorvia-cli call COMMAND [ARGS_JSON | @FILE] [COMMAND [ARGS_JSON | @FILE]]...
+                                Invoke host commands by name as the window "main" may, in
+                                order in one process; print each JSON answer or "error: ..."
+                                on a line of its own, and exit 1 when any call failed.
   quorvia-cli render FILE OUT.png [--page ID] [--width W] [--height H] [--scale S]
                     [--camera X,Y,ZOOM]
                                 Draw a page of FILE as the canvas shows it, without selection,
@@ -129,6 +134,8 @@ int runCli(const QStringList& arguments, const CommandChannel& channel, QTextStr
     if (arguments.size() == 3 && arguments[0] == "resave") {
         return resave(channel, arguments[1], arguments[2], out);
     }
+    if (!arguments.isEmpty() && arguments[0] == "call")
+        return runCall(arguments.mid(1), out, err);
     if (!arguments.isEmpty() && arguments[0] == "render")
         return render(channel, arguments.mid(1), out);
     err << Usage;

@@ -3,6 +3,7 @@
 
 #include "host/app/main_window.h"
 #include "host/app/window_commands.h"
+#include "host/canvas/canvas_commands.h"
 #include "host/canvas/canvas_state.h"
 #include "host/dialogs/dialog_service.h"
 #include "host/files/file_service.h"
@@ -18,6 +19,7 @@ Host::Host()
     // The window commands look the window up when called; it is created just below.
     registerWindowCommands(*channel_, [this]() -> QWidget* { return window_.get(); });
     registerAppCommands(*channel_);
+    registerCanvasCommands(*channel_, canvasState_);
 
     window_ = std::make_unique<MainWindow>(canvasState_);
     dialogs_->setWindow(window_.get());

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "host/canvas/canvas_scene.h"
+
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,12 +23,7 @@ struct GpuContext {
     std::unordered_map<std::string, std::vector<std::byte>> cache;
 };
 
-// The host's mirror of the canvas scene. For now it holds only the window size in physical
-// pixels, which the resize hook writes; the rest of the mirror arrives with the canvas service.
-struct CanvasSyncPayload {
-    std::uint32_t windowWidth = 1;
-    std::uint32_t windowHeight = 1;
-};
+class SceneIndex;
 
 // The native canvas service's state, created once at start-up and shared (std::shared_ptr) by
 // the command handlers and the window's resize handler, which may run on different threads.
@@ -34,9 +32,10 @@ struct CanvasSyncPayload {
 class CanvasState {
 public:
     // Start-up values: no GPU context, the initial mirror, dirty.
-    CanvasState() = default;
+    CanvasState();
     // A state with the given values, for a host that already owns a surface (and for tests).
     CanvasState(std::optional<GpuContext> gpu, CanvasSyncPayload scene, bool dirty);
+    ~CanvasState();
 
     CanvasState(const CanvasState&) = delete;
     CanvasState& operator=(const CanvasState&) = delete;
@@ -44,6 +43,13 @@ public:
     // The window's inner size changed to width × height physical pixels. With a GPU context the
     // surface, the mirror's window size and the dirty flag follow; without one nothing changes.
     void resizeHook(std::uint32_t width, std::uint32_t height);
+
+    // Replaces the mirror as a whole, then marks it dirty. The lock is held only for the swap:
+    // the spatial index is built before and the old mirror freed after.
+    void sync(CanvasSyncPayload scene);
+
+    // The id of the node under window point (x, y) in the mirror as last synced, or nothing.
+    std::optional<std::string> hitTest(double x, double y) const;
 
     // Copies taken under the field's own lock.
     std::optional<GpuContext> gpuContext() const;
@@ -56,6 +62,9 @@ private:
 
     mutable std::mutex sceneLock_;
     CanvasSyncPayload scene_;
+    // Built from scene_.nodes at each sync and replaced together with them; the window size,
+    // the only part of the mirror that changes in between, plays no part in picking.
+    std::shared_ptr<const SceneIndex> index_;
 
     mutable std::mutex dirtyLock_;
     bool dirty_ = true;

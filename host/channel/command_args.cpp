@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "host/channel/command_args.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace quorvia::host::args {
 
 QString missingKey(const QString& command, const QString& key) {
@@ -9,6 +12,15 @@ QString missingKey(const QString& command, const QString& key) {
 
 QString invalid(const QString& command, const QString& key, const QString& problem) {
     return QStringLiteral("invalid args `%1` for command `%2`: %3").arg(key, command, problem);
+}
+
+QByteArray compactJson(const QJsonValue& value) {
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
 }
 
 QString describe(const QJsonValue& value) {
@@ -44,6 +56,17 @@ Parsed<QString> requiredString(const QJsonObject& args, const QString& command, 
             command, key, QStringLiteral("expected %1, found %2").arg(expected, describe(*it))));
     }
     return it->toString();
+}
+
+Parsed<double> requiredNumber(const QJsonObject& args, const QString& command, const QString& key) {
+    const auto it = args.constFind(key);
+    if (it == args.constEnd())
+        return std::unexpected(missingKey(command, key));
+    if (!it->isDouble()) {
+        return std::unexpected(invalid(
+            command, key, QStringLiteral("expected a number, found %1").arg(describe(*it))));
+    }
+    return it->toDouble();
 }
 
 Parsed<std::optional<QString>> optionalString(const QJsonObject& args, const QString& command,

@@ -17,12 +17,17 @@ template <typename T> using Parsed = std::expected<T, QString>;
 QString missingKey(const QString& command, const QString& key);
 QString invalid(const QString& command, const QString& key, const QString& problem);
 
+// Any JSON value as compact text (QJsonDocument alone takes only objects and arrays).
+QByteArray compactJson(const QJsonValue& value);
+
 // "a string", "null", "an array" … for error messages.
 QString describe(const QJsonValue& value);
 
 // A required string; an empty one is refused unless allowEmpty.
 Parsed<QString> requiredString(const QJsonObject& args, const QString& command, const QString& key,
                                bool allowEmpty = false);
+// A required number (any JSON number).
+Parsed<double> requiredNumber(const QJsonObject& args, const QString& command, const QString& key);
 // Absent or null give std::nullopt; any other non-string is refused.
 Parsed<std::optional<QString>> optionalString(const QJsonObject& args, const QString& command,
                                               const QString& key);

@@ -17,7 +17,8 @@ TEST(CanvasState, StartsWithoutGpuContextWithAOneByOneMirrorAndDirty) {
 
 TEST(CanvasState, ResizeWithoutGpuContextChangesNothing) {
     // Start clean and with a mirror size of its own, so any write by the hook would show.
-    CanvasState state(std::nullopt, CanvasSyncPayload{640, 480}, /*dirty=*/false);
+    CanvasState state(std::nullopt, CanvasSyncPayload{.windowWidth = 640, .windowHeight = 480},
+                      /*dirty=*/false);
 
     state.resizeHook(1920, 1080);
     state.resizeHook(0, 0);
@@ -42,7 +43,8 @@ TEST_P(CanvasStateResize, WithGpuContextFollowsTheWindow) {
     gpu.surfaceHeight = 600;
     gpu.cache["tile/0/0"] = std::vector<std::byte>(16);
     gpu.cache["tile/0/1"] = std::vector<std::byte>(16);
-    CanvasState state(gpu, CanvasSyncPayload{800, 600}, /*dirty=*/false);
+    CanvasState state(gpu, CanvasSyncPayload{.windowWidth = 800, .windowHeight = 600},
+                      /*dirty=*/false);
 
     state.resizeHook(c.width, c.height);
 

@@ -97,11 +97,8 @@ TEST(HostChannel, RefusesCommandsOutsideTheGrantTableAndLeavesOthersServicesUnpr
         EXPECT_TRUE(errorOf(call(channel, refused))
                         .endsWith(QStringLiteral("not allowed for window \"main\"")));
     }
-    // Granted, but served by the canvas service and line reader, which are not part of this host
-    // yet.
-    for (const char* unprovided : {command::Greet, command::AppInfo, command::CanvasSync,
-                                   command::CanvasHitTest, command::CanvasRendererInfo,
-                                   command::ReadTextFileLines, command::ReadTextFileLinesNext}) {
+    // Granted, but served by the line reader, which is not part of this host yet.
+    for (const char* unprovided : {command::ReadTextFileLines, command::ReadTextFileLinesNext}) {
         SCOPED_TRACE(unprovided);
         EXPECT_EQ(errorOf(call(channel, unprovided)),
                   QStringLiteral("command %1 not found").arg(QString::fromLatin1(unprovided)));
@@ -110,9 +107,8 @@ TEST(HostChannel, RefusesCommandsOutsideTheGrantTableAndLeavesOthersServicesUnpr
 
 TEST(HostChannel, ProvidesEveryOtherGrantedCommand) {
     Host host;
-    const QSet<QString> unprovided = test::grantsFor(
-        {command::Greet, command::AppInfo, command::CanvasSync, command::CanvasHitTest,
-         command::CanvasRendererInfo, command::ReadTextFileLines, command::ReadTextFileLinesNext});
+    const QSet<QString> unprovided =
+        test::grantsFor({command::ReadTextFileLines, command::ReadTextFileLinesNext});
     for (const QString& granted : mainWindowGrants()) {
         if (unprovided.contains(granted))
             continue;
