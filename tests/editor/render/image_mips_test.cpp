@@ -3,6 +3,7 @@
 #include "editor/render/image_mips.h"
 #include "tests/editor/render/render_test_support.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
@@ -95,7 +96,8 @@ TEST(HalvedCopies, APictureDrawnSmallLooksAsItDoesFromFullSize) {
     }
     const std::string src = "data:image/png;base64,AAAA";
     ImageCache cache;
-    cache.adopt(src, picture);
+    cache.revealSoon(cache.adopt(src, picture));
+    QCoreApplication::processEvents();
     EXPECT_EQ(cache.image(src, QSizeF(160, 80)).size(), QSize(256, 128));
     EXPECT_EQ(cache.image(src).size(), picture.size());
 
