@@ -103,15 +103,20 @@ void BM_SyncFromJson(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncFromJson)->Unit(benchmark::kMillisecond);
 
+// The channel's coroutines need an application object.
+void ensureApplication() {
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
 // The whole command as a caller in the process makes it: the payload arrives as a JSON value
 // in the channel's arguments.
 void BM_SyncThroughChannel(benchmark::State& state) {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-    }
+    ensureApplication();
     CommandChannel channel(QStringLiteral("main"), mainWindowGrants());
     registerCanvasCommands(channel, std::make_shared<CanvasState>());
     const QJsonObject args{
@@ -125,6 +130,21 @@ void BM_SyncThroughChannel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SyncThroughChannel)->Unit(benchmark::kMillisecond);
+
+// The same with the arguments handed over as the JSON text a caller holds (quorvia-cli call).
+void BM_SyncThroughChannelAsText(benchmark::State& state) {
+    ensureApplication();
+    CommandChannel channel(QStringLiteral("main"), mainWindowGrants());
+    registerCanvasCommands(channel, std::make_shared<CanvasState>());
+    const QByteArray text = QByteArray::fromStdString("{\"payload\":" + payload() + "}");
+    for (auto _ : state) {
+        const CommandResult result =
+            QCoro::waitFor(channel.invoke(QStringLiteral("canvas_sync"), {}, text));
+        if (!result)
+            state.SkipWithError(result.error().toStdString().c_str());
+    }
+}
+BENCHMARK(BM_SyncThroughChannelAsText)->Unit(benchmark::kMillisecond);
 
 void BM_BuildIndex(benchmark::State& state) {
     const CanvasSyncPayload scene = decoded();

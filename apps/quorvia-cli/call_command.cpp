@@ -20,18 +20,20 @@ namespace {
 
 struct Call {
     QString command;
-    std::expected<QJsonObject, QString> args;
+    std::expected<QByteArray, QString> text; // the arguments as given
 };
 
 // Inline JSON, or @FILE for arguments too long for a command line (a whole canvas payload).
-std::expected<QJsonObject, QString> readArgs(const QString& argument) {
-    QByteArray text = argument.toUtf8();
-    if (argument.startsWith('@')) {
-        QFile file(argument.mid(1));
-        if (!file.open(QIODevice::ReadOnly))
-            return std::unexpected(QStringLiteral("cannot read %1").arg(argument.mid(1)));
-        text = file.readAll();
-    }
+std::expected<QByteArray, QString> readArgs(const QString& argument) {
+    if (!argument.startsWith('@'))
+        return argument.toUtf8();
+    QFile file(argument.mid(1));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(QStringLiteral("cannot read %1").arg(argument.mid(1)));
+    return file.readAll();
+}
+
+std::expected<QJsonObject, QString> parseArgs(const QByteArray& text) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
@@ -40,6 +42,18 @@ std::expected<QJsonObject, QString> readArgs(const QString& argument) {
     if (!document.isObject())
         return std::unexpected(QStringLiteral("arguments must be a JSON object"));
     return document.object();
+}
+
+// A scene payload is handed over as the text it is: read as Qt's JSON types, a large one
+// costs several times its decode.
+CommandResult invoke(const CommandChannel& channel, const QString& command,
+                     const QByteArray& text) {
+    if (command == QLatin1String(command::CanvasSync))
+        return QCoro::waitFor(channel.invoke(command, {}, text));
+    auto args = parseArgs(text);
+    if (!args)
+        return std::unexpected(args.error());
+    return QCoro::waitFor(channel.invoke(command, std::move(*args)));
 }
 
 // Command names are plain words, so anything that opens JSON or names a file is arguments.
@@ -56,9 +70,9 @@ int runCall(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             err << "error: arguments " << arguments[i].left(40) << " follow no command\n";
             return 2;
         }
-        Call call{arguments[i], QJsonObject{}};
+        Call call{arguments[i], QByteArrayLiteral("{}")};
         if (i + 1 < arguments.size() && isArgs(arguments[i + 1]))
-            call.args = readArgs(arguments[++i]);
+            call.text = readArgs(arguments[++i]);
         calls.push_back(std::move(call));
     }
     if (calls.empty()) {
@@ -72,13 +86,12 @@ int runCall(const QStringList& arguments, QTextStream& out, QTextStream& err) {
 
     int status = 0;
     for (Call& call : calls) {
-        if (!call.args) {
-            out << "error: " << call.args.error() << '\n';
+        if (!call.text) {
+            out << "error: " << call.text.error() << '\n';
             status = 1;
             continue;
         }
-        const CommandResult result =
-            QCoro::waitFor(channel.invoke(call.command, std::move(*call.args)));
+        const CommandResult result = invoke(channel, call.command, *call.text);
         if (result) {
             out << QString::fromUtf8(args::compactJson(result->value)) << '\n';
         } else {

@@ -36,16 +36,35 @@ CommandResult greet(const CommandRequest& request) {
     return valueReply(QStringLiteral("Hello, %1! Quorvia GPU canvas is ready.").arg(*name));
 }
 
-CommandResult sync(CanvasState& state, const CommandRequest& request) {
+// The payload of canvas_sync: from the arguments, or read where it lies when the arguments
+// came as JSON text in the body (a caller holding text spares Qt's JSON types that way).
+std::expected<CanvasSyncPayload, QString> syncPayload(const CommandRequest& request) {
     const QString name = QString::fromLatin1(command::CanvasSync);
     const QString key = QStringLiteral("payload");
     const auto payload = request.args.constFind(key);
+    if (payload == request.args.constEnd() && !request.body.isEmpty()) {
+        auto scene = decodeCanvasSyncArgs(std::string_view(
+            request.body.constData(), static_cast<std::size_t>(request.body.size())));
+        if (scene)
+            return std::move(*scene);
+        if (scene.error().missingPayload)
+            return std::unexpected(args::missingKey(name, key));
+        return std::unexpected(
+            args::invalid(name, key, QString::fromStdString(scene.error().problem)));
+    }
     if (payload == request.args.constEnd())
         return std::unexpected(args::missingKey(name, key));
     const QByteArray text = args::compactJson(*payload);
     auto scene = decodeCanvasSyncPayload(std::string_view(text.constData(), text.size()));
     if (!scene)
         return std::unexpected(args::invalid(name, key, QString::fromStdString(scene.error())));
+    return std::move(*scene);
+}
+
+CommandResult sync(CanvasState& state, const CommandRequest& request) {
+    auto scene = syncPayload(request);
+    if (!scene)
+        return std::unexpected(scene.error());
     state.sync(std::move(*scene));
     return valueReply(QJsonValue::Null);
 }

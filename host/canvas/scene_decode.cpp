@@ -521,10 +521,13 @@ void prepareParser(simdjson::dom::parser& parser, std::size_t size) {
 
 } // namespace
 
-std::expected<CanvasSyncPayload, std::string> decodeCanvasSyncPayload(std::string_view json) {
+namespace {
+
+// The root of `json`, parsed by `parser`. A large text is first copied into `padded` (huge-page
+// memory, which the parser reads far faster than fresh heap pages); both must outlive the root.
+std::expected<element, std::string> parseRoot(simdjson::dom::parser& parser, PaddedText& padded,
+                                              std::string_view json) {
     static_assert(PaddedText::Padding >= simdjson::SIMDJSON_PADDING);
-    simdjson::dom::parser parser;
-    PaddedText padded;
     bool isPadded = false;
     if (json.size() >= LargeTextBytes) {
         padded = PaddedText::copyOf(json);
@@ -535,14 +538,50 @@ std::expected<CanvasSyncPayload, std::string> decodeCanvasSyncPayload(std::strin
     element root;
     if (const auto error = parser.parse(json.data(), json.size(), !isPadded).get(root))
         return std::unexpected(std::string("invalid JSON: ") + simdjson::error_message(error));
+    return root;
+}
+
+std::expected<CanvasSyncPayload, std::string> decodePayload(element value) {
     CanvasSyncPayload payload;
-    if (auto decoded = decodeValue(root, payload); !decoded) {
+    if (auto decoded = decodeValue(value, payload); !decoded) {
         Problem& problem = decoded.error();
         if (problem.path.empty())
             return std::unexpected(std::move(problem.message));
         return std::unexpected(problem.message + " at `" + problem.path + '`');
     }
     return payload;
+}
+
+} // namespace
+
+std::expected<CanvasSyncPayload, std::string> decodeCanvasSyncPayload(std::string_view json) {
+    simdjson::dom::parser parser;
+    PaddedText padded;
+    const auto root = parseRoot(parser, padded, json);
+    if (!root)
+        return std::unexpected(root.error());
+    return decodePayload(*root);
+}
+
+std::expected<CanvasSyncPayload, SyncArgsError> decodeCanvasSyncArgs(std::string_view json) {
+    const auto invalid = [](std::string problem) {
+        return std::unexpected(SyncArgsError{false, std::move(problem)});
+    };
+    simdjson::dom::parser parser;
+    PaddedText padded;
+    const auto root = parseRoot(parser, padded, json);
+    if (!root)
+        return invalid(root.error());
+    simdjson::dom::object args;
+    if (root->get(args))
+        return invalid(wrongType("an object", *root).error().message);
+    element payload;
+    if (args.at_key("payload").get(payload))
+        return std::unexpected(SyncArgsError{true, {}});
+    auto decoded = decodePayload(payload);
+    if (!decoded)
+        return invalid(std::move(decoded.error()));
+    return std::move(*decoded);
 }
 
 } // namespace quorvia::host

@@ -16,4 +16,14 @@ namespace quorvia::host {
 // `nodes[3].visible`"; the command wraps that into its "invalid args" error.
 std::expected<CanvasSyncPayload, std::string> decodeCanvasSyncPayload(std::string_view json);
 
+// The same from the text of the command's whole arguments object, for callers that hold the
+// arguments as text: the payload is read where it lies, and nothing goes through Qt's JSON
+// types, which cost several times the decode on a large scene. `missingPayload` is set when the
+// object has no "payload"; otherwise `problem` says what is wrong, as above.
+struct SyncArgsError {
+    bool missingPayload = false;
+    std::string problem;
+};
+std::expected<CanvasSyncPayload, SyncArgsError> decodeCanvasSyncArgs(std::string_view json);
+
 } // namespace quorvia::host

@@ -92,6 +92,44 @@ TEST(CanvasCommands, RefuseMissingAndMalformedArguments) {
     EXPECT_FALSE(canvas.state->isDirty());
 }
 
+// A caller holding the arguments as text hands them over in the body; they are read to the
+// same answers, and a refused text changes nothing either.
+TEST(CanvasCommands, SyncArgumentsGivenAsTextAreReadTheSameWay) {
+    CanvasChannel canvas;
+    const auto syncText = [&](const std::string& text) {
+        return call(canvas.channel, command::CanvasSync, {}, QByteArray::fromStdString(text));
+    };
+    const struct {
+        std::string text;
+        const char* error;
+    } refused[] = {
+        {"{}", "command canvas_sync missing required key payload"},
+        {R"({"payload":null})",
+         "invalid args `payload` for command `canvas_sync`: invalid type: expected a canvas "
+         "payload (an object or an array), found null"},
+        {R"({"payload":)" + test::payloadJson({{"nodes", ""}}) + "}",
+         "invalid args `payload` for command `canvas_sync`: missing field `nodes`"},
+        {"[1]",
+         "invalid args `payload` for command `canvas_sync`: invalid type: expected an object, "
+         "found an array"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(errorOf(syncText(c.text)), QString::fromUtf8(c.error));
+    }
+    EXPECT_TRUE(errorOf(syncText(R"({"payload":)"))
+                    .startsWith("invalid args `payload` for command `canvas_sync`: invalid JSON"));
+    EXPECT_EQ(valueOf(call(canvas.channel, command::CanvasHitTest, {{"x", 5}, {"y", 5}})),
+              QJsonValue("before"));
+    EXPECT_FALSE(canvas.state->isDirty());
+
+    EXPECT_EQ(valueOf(syncText(R"({"payload":)" + test::payloadJson({}) + "}")),
+              QJsonValue(QJsonValue::Null));
+    EXPECT_TRUE(canvas.state->isDirty());
+    EXPECT_EQ(valueOf(call(canvas.channel, command::CanvasHitTest, {{"x", 5}, {"y", 5}})),
+              QJsonValue(QJsonValue::Null)); // "before" is gone
+}
+
 TEST(CanvasCommands, SyncReplacesTheMirrorThatHitTestsSearch) {
     CanvasChannel canvas;
     const std::string node =
