@@ -10,8 +10,9 @@ namespace quorvia::host {
 class CommandChannel;
 
 // quorvia-cli: checks, re-saves and renders .quorvia documents from scripts, reading and writing
-// them exactly as the editor's Open and Save do. `arguments` excludes the program name. Answers the
-// exit status: 0 success, 1 a file that failed, 2 a usage error.
+// them exactly as the editor's Open and Save do, and calls host commands as the window "main"
+// may. `arguments` excludes the program name. Answers the exit status: 0 success, 1 a file or
+// call that failed, 2 a usage error.
 int runCli(const QStringList& arguments, const CommandChannel& channel, QTextStream& out,
            QTextStream& err);
 
