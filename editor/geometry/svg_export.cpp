@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "editor/geometry/svg_export.h"
 
+#include "base/memory_tuning.h"
 #include "base/number_format.h"
+#include "base/thread_runs.h"
 #include "editor/geometry/lines.h"
 #include "editor/geometry/shape_geometry.h"
 #include "editor/geometry/svg_text.h"
@@ -10,6 +12,7 @@
 #include "editor/model/model.h"
 
 #include <cmath>
+#include <vector>
 
 namespace quorvia {
 namespace {
@@ -288,9 +291,31 @@ std::expected<std::string, std::string> exportSvg(std::span<const NodePtr> nodes
         return std::unexpected(std::string(kNothingToExport));
     const double width = box->width + 2 * kExportMargin;
     const double height = box->height + 2 * kExportMargin;
+    // The elements are written in runs on every core, then joined. Elements take about 250
+    // bytes; room for more costs only address space, as pages are not touched until written,
+    // while growing would copy everything written so far.
+    constexpr std::size_t kBytesPerNode = 384;
+    const std::size_t runs = threadRunCount(nodes.size(), 8192);
+    std::vector<std::string> parts(runs);
+    runOnThreads(runs, [&](std::size_t run) {
+        const std::size_t begin = runStart(nodes.size(), runs, run);
+        const std::size_t end = runStart(nodes.size(), runs, run + 1);
+        std::string& part = parts[run];
+        part.reserve((end - begin) * kBytesPerNode);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i > 0)
+                part += '\n';
+            if (nodes[i])
+                appendSvgElement(part, *nodes[i]);
+        }
+    });
+    std::size_t body = 0;
+    for (const std::string& part : parts)
+        body += part.size();
+
     std::string out;
-    // Most elements take a little over a hundred bytes.
-    out.reserve(256 + nodes.size() * 128);
+    out.reserve(body + 512);
+    adviseHugePages(out.data(), body + 512);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "
            "xmlns=\"http://www.w3.org/2000/svg\"";
     appendSvgAttribute(out, "width", width);
@@ -298,13 +323,9 @@ std::expected<std::string, std::string> exportSvg(std::span<const NodePtr> nodes
     out += " viewBox=\"";
     appendNumbers(out, {box->x - kExportMargin, box->y - kExportMargin, width, height});
     out += "\">\n";
-    bool first = true;
-    for (const NodePtr& node : nodes) {
-        if (!first)
-            out += '\n';
-        first = false;
-        if (node)
-            appendSvgElement(out, *node);
+    for (std::string& part : parts) {
+        out += part;
+        std::string().swap(part);
     }
     out += "\n</svg>";
     return out;

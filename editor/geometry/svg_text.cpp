@@ -4,21 +4,30 @@
 #include "base/number_format.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quorvia {
 namespace {
 
 // Bytes that start something appendXmlEscaped has to look at; plain text has none of them and
 // is copied whole.
-bool needsCare(unsigned char c) {
-    return c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"' || c == 0xED || c == 0xEF;
+constexpr std::array<bool, 256> kNeedsCare = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[static_cast<std::size_t>(c)] = true;
+    for (const unsigned char c : {'&', '<', '>', '"', '\xED', '\xEF'})
+        table[c] = true;
+    return table;
+}();
+
+bool needsCare(char c) {
+    return kNeedsCare[static_cast<unsigned char>(c)];
 }
 
 } // namespace
 
 void appendXmlEscaped(std::string& out, std::string_view value) {
-    const auto first = std::ranges::find_if(
-        value, [](char c) { return needsCare(static_cast<unsigned char>(c)); });
+    const auto first = std::ranges::find_if(value, needsCare);
     if (first == value.end()) {
         out += value;
         return;
