@@ -77,10 +77,12 @@ QString withExtension(const QString& path, const ExportFormat& format) {
 } // namespace
 
 QString exportFolder(const KeyValueStorage& storage) {
-    if (const auto stored = storage.get(ExportFolderKey); stored && !stored->empty())
+    // A folder that has gone since would leave the dialog wherever the platform falls back to.
+    if (const auto stored = storage.get(ExportFolderKey);
+        stored && !stored->empty() && QFileInfo(QString::fromStdString(*stored)).isDir())
         return QString::fromStdString(*stored);
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return pictures.isEmpty() ? QDir::homePath() : pictures;
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
 QCoro::Task<bool> exportDocument(EditorContext context, ExportKind kind, QPointer<QWidget> window) {

@@ -19,7 +19,7 @@ inline constexpr std::string_view ExportFolderKey = "exportFolder";
 inline constexpr int ExportProgressDelayMs = 500;
 
 // The folder the export dialog opens in: that of the last export, else the user's Pictures
-// folder.
+// folder, else the home folder (whichever exists first).
 QString exportFolder(const KeyValueStorage& storage);
 
 // File > Export: the export nodes of the document as they are now, drawn or written on a worker

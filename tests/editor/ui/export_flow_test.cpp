@@ -60,7 +60,10 @@ TEST_F(Exports, EachRowWritesItsFormatUnderItsNameWithoutAMessage) {
 }
 
 TEST_F(Exports, TheDialogOpensInPicturesThenInTheLastExportFolder) {
+    // Test mode keeps the Pictures folder made here out of the real home folder.
+    QStandardPaths::setTestModeEnabled(true);
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(QDir().mkpath(pictures));
     ASSERT_TRUE(QDir().mkpath(path("shots")));
     dialogs.answerSave(path("shots/first"));
     ASSERT_TRUE(runExport(ExportKind::Png1x));
@@ -74,6 +77,11 @@ TEST_F(Exports, TheDialogOpensInPicturesThenInTheLastExportFolder) {
     EXPECT_FALSE(runExport(ExportKind::Svg));
     EXPECT_EQ(dialogs.saveCalls().at(1).defaultPath, path("shots/quorvia-export.svg"));
     EXPECT_EQ(storage->get(ExportFolderKey), path("shots").toStdString());
+
+    // A remembered folder that has gone is not offered.
+    ASSERT_TRUE(QDir(path("shots")).removeRecursively());
+    EXPECT_EQ(exportFolder(*storage), pictures);
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_F(Exports, CancellingWritesNothingAndSaysNothing) {
