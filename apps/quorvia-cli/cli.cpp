@@ -97,8 +97,11 @@ int resave(const CommandChannel& channel, const QString& in, const QString& outP
     return 0;
 }
 
-int render(const CommandChannel& channel, const QStringList& arguments, QTextStream& out) {
-    const auto options = parseRenderOptions(arguments);
+// The drawing commands: reads the options, loads their input, makes the output's bytes from it
+// with `make` and writes them atomically; "error: …" and 1 on the first failure.
+template <class Options, class Make>
+int writeMadeFile(const CommandChannel& channel, const std::expected<Options, QString>& options,
+                  QTextStream& out, const Make& make) {
     if (!options) {
         out << "error: " << options.error() << '\n';
         return 1;
@@ -108,31 +111,7 @@ int render(const CommandChannel& channel, const QStringList& arguments, QTextStr
         out << "error: " << loaded.error() << '\n';
         return 1;
     }
-    const auto png = renderDocumentPng(documentOf(std::move(*loaded)), *options);
-    if (!png) {
-        out << "error: " << png.error() << '\n';
-        return 1;
-    }
-    const auto written = QCoro::waitFor(writeTextFile(channel, options->output, *png));
-    if (!written) {
-        out << "error: " << written.error() << '\n';
-        return 1;
-    }
-    return 0;
-}
-
-int exportFile(const CommandChannel& channel, const QStringList& arguments, QTextStream& out) {
-    const auto options = parseExportOptions(arguments);
-    if (!options) {
-        out << "error: " << options.error() << '\n';
-        return 1;
-    }
-    auto loaded = load(channel, options->input);
-    if (!loaded) {
-        out << "error: " << loaded.error() << '\n';
-        return 1;
-    }
-    const auto bytes = exportDocument(std::move(*loaded), *options);
+    const std::expected<QByteArray, QString> bytes = make(std::move(*loaded), *options);
     if (!bytes) {
         out << "error: " << bytes.error() << '\n';
         return 1;
@@ -143,6 +122,17 @@ int exportFile(const CommandChannel& channel, const QStringList& arguments, QTex
         return 1;
     }
     return 0;
+}
+
+int render(const CommandChannel& channel, const QStringList& arguments, QTextStream& out) {
+    return writeMadeFile(channel, parseRenderOptions(arguments), out,
+                         [](LoadedDocument loaded, const RenderOptions& options) {
+                             return renderDocumentPng(documentOf(std::move(loaded)), options);
+                         });
+}
+
+int exportFile(const CommandChannel& channel, const QStringList& arguments, QTextStream& out) {
+    return writeMadeFile(channel, parseExportOptions(arguments), out, exportDocument);
 }
 
 } // namespace
