@@ -2,6 +2,7 @@
 #include "apps/quorvia-cli/cli.h"
 
 #include "apps/quorvia-cli/call_command.h"
+#include "apps/quorvia-cli/export_command.h"
 #include "apps/quorvia-cli/render_command.h"
 #include "base/padded_text.h"
 #include "editor/document/document_file.h"
@@ -30,14 +31,18 @@ constexpr auto Usage = R"(Usage:
                                 grid or handles, into a W x H PNG (default 1440 x 900) at S
                                 device pixels per pixel (default 1). The page defaults to the
                                 one Open shows, the camera to the document's.
+  quorvia-cli export FILE OUT.png|OUT.svg [--scale 1|2|3] [--page ID] [--node ID ...]
+                                Export a page of FILE as the editor's File > Export does: the
+                                whole page, or the nodes given (repeat --node) as if selected.
+                                PNG or SVG by OUT's extension; --scale for PNG (default 1).
   quorvia-cli --help            Show this help.
 
 check prints "ok: N nodes, P pages" and exits 0, or "error: MESSAGE" and exits 1, where
 MESSAGE is what Open would show after "Could not open file: ".
 resave keeps the document's name (the name of IN when the file has none), replaces OUT
 atomically, and prints "error: MESSAGE" with exit status 1 on failure.
-render replaces OUT.png atomically and prints "error: MESSAGE" with exit status 1 on any
-failure, bad options included.
+render and export replace OUT atomically and print "error: MESSAGE" with exit status 1 on
+any failure, bad options included.
 )";
 
 // What Open reads from a path, or the message it would show.
@@ -97,8 +102,11 @@ int resave(const CommandChannel& channel, const QString& in, const QString& outP
     return 0;
 }
 
-int render(const CommandChannel& channel, const QStringList& arguments, QTextStream& out) {
-    const auto options = parseRenderOptions(arguments);
+// The drawing commands: reads the options, loads their input, makes the output's bytes from it
+// with `make` and writes them atomically; "error: …" and 1 on the first failure.
+template <class Options, class Make>
+int writeMadeFile(const CommandChannel& channel, const std::expected<Options, QString>& options,
+                  QTextStream& out, const Make& make) {
     if (!options) {
         out << "error: " << options.error() << '\n';
         return 1;
@@ -108,17 +116,28 @@ int render(const CommandChannel& channel, const QStringList& arguments, QTextStr
         out << "error: " << loaded.error() << '\n';
         return 1;
     }
-    const auto png = renderDocumentPng(documentOf(std::move(*loaded)), *options);
-    if (!png) {
-        out << "error: " << png.error() << '\n';
+    const std::expected<QByteArray, QString> bytes = make(std::move(*loaded), *options);
+    if (!bytes) {
+        out << "error: " << bytes.error() << '\n';
         return 1;
     }
-    const auto written = QCoro::waitFor(writeTextFile(channel, options->output, *png));
+    const auto written = QCoro::waitFor(writeTextFile(channel, options->output, *bytes));
     if (!written) {
         out << "error: " << written.error() << '\n';
         return 1;
     }
     return 0;
+}
+
+int render(const CommandChannel& channel, const QStringList& arguments, QTextStream& out) {
+    return writeMadeFile(channel, parseRenderOptions(arguments), out,
+                         [](LoadedDocument loaded, const RenderOptions& options) {
+                             return renderDocumentPng(documentOf(std::move(loaded)), options);
+                         });
+}
+
+int exportFile(const CommandChannel& channel, const QStringList& arguments, QTextStream& out) {
+    return writeMadeFile(channel, parseExportOptions(arguments), out, exportDocument);
 }
 
 } // namespace
@@ -138,6 +157,8 @@ int runCli(const QStringList& arguments, const CommandChannel& channel, QTextStr
         return runCall(arguments.mid(1), out, err);
     if (!arguments.isEmpty() && arguments[0] == "render")
         return render(channel, arguments.mid(1), out);
+    if (!arguments.isEmpty() && arguments[0] == "export")
+        return exportFile(channel, arguments.mid(1), out);
     err << Usage;
     return 2;
 }

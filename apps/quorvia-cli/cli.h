@@ -9,10 +9,10 @@ namespace quorvia::host {
 
 class CommandChannel;
 
-// quorvia-cli: checks, re-saves and renders .quorvia documents from scripts, reading and writing
-// them exactly as the editor's Open and Save do, and calls host commands as the window "main"
-// may. `arguments` excludes the program name. Answers the exit status: 0 success, 1 a file or
-// call that failed, 2 a usage error.
+// quorvia-cli: checks, re-saves, renders and exports .quorvia documents from scripts, reading and
+// writing them exactly as the editor's Open, Save and Export do, and calls host commands as the
+// window "main" may. `arguments` excludes the program name. Answers the exit status: 0 success, 1 a
+// file or call that failed, 2 a usage error.
 int runCli(const QStringList& arguments, const CommandChannel& channel, QTextStream& out,
            QTextStream& err);
 

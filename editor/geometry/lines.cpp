@@ -4,6 +4,7 @@
 #include "base/number_format.h"
 #include "editor/geometry/point_math.h"
 #include "editor/geometry/shape_geometry.h"
+#include "editor/geometry/svg_text.h"
 #include "editor/model/bounds.h"
 #include "editor/model/model.h"
 #include "editor/model/node_pool.h"
@@ -46,41 +47,6 @@ double boxEdgeScale(double component, double halfSide) {
     if (halfSide > 0)
         return std::fabs(component) / halfSide;
     return component != 0 ? kInfinity : 0;
-}
-
-// Valid colours never contain these; escaping keeps a damaged colour string from breaking the
-// surrounding SVG.
-std::string escapeAttribute(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (const char c : value) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string attribute(std::string_view name, std::string_view value) {
-    std::string text = " ";
-    text += name;
-    text += "=\"";
-    text += value;
-    text += '"';
-    return text;
 }
 
 const Node* anchorNode(const std::optional<std::string>& id, const OrderedMap<NodePtr>& nodes) {
@@ -212,31 +178,31 @@ std::string markerSvg(Point tip, double angle, MarkerKind kind, std::string_view
     const auto shape = markerShape(tip, angle, kind, strokeWidth);
     if (!shape)
         return {};
-    const std::string paint = escapeAttribute(colour);
     switch (shape->kind) {
     case MarkerKind::None:
         return {};
     case MarkerKind::Circle:
-        return "<circle" + attribute("cx", formatNumber(shape->centre.x)) +
-               attribute("cy", formatNumber(shape->centre.y)) +
-               attribute("r", formatNumber(shape->radius)) + attribute("fill", paint) + "/>";
+        return "<circle" + svgAttribute("cx", formatNumber(shape->centre.x)) +
+               svgAttribute("cy", formatNumber(shape->centre.y)) +
+               svgAttribute("r", formatNumber(shape->radius)) + svgAttribute("fill", colour) + "/>";
     case MarkerKind::Bar:
-        return "<line" + attribute("x1", formatNumber(shape->points[0].x)) +
-               attribute("y1", formatNumber(shape->points[0].y)) +
-               attribute("x2", formatNumber(shape->points[1].x)) +
-               attribute("y2", formatNumber(shape->points[1].y)) + attribute("stroke", paint) +
-               attribute("stroke-width", formatNumber(strokeWidth)) +
-               attribute("stroke-linecap", "round") + "/>";
+        return "<line" + svgAttribute("x1", formatNumber(shape->points[0].x)) +
+               svgAttribute("y1", formatNumber(shape->points[0].y)) +
+               svgAttribute("x2", formatNumber(shape->points[1].x)) +
+               svgAttribute("y2", formatNumber(shape->points[1].y)) +
+               svgAttribute("stroke", colour) +
+               svgAttribute("stroke-width", formatNumber(strokeWidth)) +
+               svgAttribute("stroke-linecap", "round") + "/>";
     case MarkerKind::Triangle:
-        return "<polygon" + attribute("points", pointsToSvgList(shape->points)) +
-               attribute("fill", "none") + attribute("stroke", paint) +
-               attribute("stroke-width", formatNumber(strokeWidth)) +
-               attribute("stroke-linejoin", "round") + "/>";
+        return "<polygon" + svgAttribute("points", pointsToSvgList(shape->points)) +
+               svgAttribute("fill", "none") + svgAttribute("stroke", colour) +
+               svgAttribute("stroke-width", formatNumber(strokeWidth)) +
+               svgAttribute("stroke-linejoin", "round") + "/>";
     case MarkerKind::Arrow:
     case MarkerKind::Diamond:
     case MarkerKind::Square:
-        return "<polygon" + attribute("points", pointsToSvgList(shape->points)) +
-               attribute("fill", paint) + "/>";
+        return "<polygon" + svgAttribute("points", pointsToSvgList(shape->points)) +
+               svgAttribute("fill", colour) + "/>";
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "editor/render/paint_chrome.h"
 #include "editor/render/paint_nodes.h"
 #include "editor/render/run_pictures.h"
+#include "editor/render/tile_raster.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -15,7 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <latch>
+#include <functional>
 #include <vector>
 
 namespace quorvia {
@@ -169,8 +170,7 @@ bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::
         rows != static_cast<int>(std::lround(inputs.height * base)))
         return false;
     if (bands == 0)
-        bands =
-            static_cast<std::size_t>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+        bands = static_cast<std::size_t>(std::max(1, tileRasterPool().maxThreadCount()));
     const int count = static_cast<int>(std::min<std::size_t>(bands, rows / kMinBandRows));
     if (count < 2)
         return false;
@@ -206,24 +206,11 @@ bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::
             std::memcpy(pixels + y * stride, band.constScanLine(y - first),
                         static_cast<std::size_t>(width) * 4);
     };
-    // The bands go to Qt's own pool: Qt spreads a large fill over that pool's threads unless it
-    // is drawing on one of them already, and bands drawn elsewhere would each do so and fight
-    // over the same cores. A band no thread of it can take at once is drawn here.
-    std::latch done(count);
-    std::vector<int> leftOver;
-    for (int k = 0; k < count; ++k) {
-        const bool started = QThreadPool::globalInstance()->tryStart([&drawBand, &done, k] {
-            drawBand(k);
-            done.count_down();
-        });
-        if (!started)
-            leftOver.push_back(k);
-    }
-    for (const int k : leftOver) {
-        drawBand(k);
-        done.count_down();
-    }
-    done.wait();
+    // The bands go to the tile threads, never to Qt's global pool: the raster engine splits a
+    // large fill over that pool and waits for every part, which bands holding its threads
+    // would hold up. The calling thread draws bands too.
+    runInParallel(static_cast<std::size_t>(count),
+                  [&drawBand](std::size_t k) { drawBand(static_cast<int>(k)); });
     return true;
 }
 

@@ -114,7 +114,7 @@ void renderScene(QPainter& painter, const RenderInputs& inputs);
 // The bottom of a frame: the background and the nodes, culled to the view.
 void renderNodeLayer(QPainter& painter, const RenderInputs& inputs);
 // The node layer of an unclipped painter on a 32-bit image drawn in up to `bands` horizontal
-// bands at once (0: one per thread of Qt's pool), each on a thread, with the same pixels as
+// bands at once (0: one per tile thread), each on a thread, with the same pixels as
 // renderNodeLayer, and with `showGrid` the pixel grid over it as renderPixelGrid draws it. False,
 // having drawn nothing, for any other painter, or when the image is too small to share out.
 bool renderNodeLayerInBands(QPainter& painter, const RenderInputs& inputs, std::size_t bands = 0);

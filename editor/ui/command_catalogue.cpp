@@ -6,10 +6,12 @@
 #include "editor/geometry/camera.h"
 #include "editor/ui/clipboard_commands.h"
 #include "editor/ui/command_dispatcher.h"
+#include "editor/ui/export_flow.h"
 #include "editor/ui/file_flows.h"
 #include "editor/ui/image_import.h"
 #include "editor/ui/ui_store.h"
 
+#include <QWidget>
 #include <Qt>
 #include <QtGlobal>
 #include <initializer_list>
@@ -21,6 +23,15 @@ namespace {
 using C = CommandId;
 
 constexpr double NudgeStep = 1;
+
+// The exports need something on the active page to draw.
+bool pageHasDrawing(const EditorContext& context) {
+    return !context.document.getDrawableNodes().empty();
+}
+
+template <ExportKind kind> void runExport(CommandDispatcher& d, const CommandCall&) {
+    exportDocument(d.context(), kind, qobject_cast<QWidget*>(d.parent()));
+}
 constexpr double ShiftNudgeStep = 10;
 
 KeyChord cmd(int key, Held shift = Held::Either) {
@@ -254,6 +265,27 @@ std::vector<CommandInfo> buildCatalogue() {
          .menuLabel = "Import Image…",
          .run = [](CommandDispatcher& d,
                    const CommandCall&) { importImageCommand(d.context(), d.windowSize()); }},
+        {.id = C::ExportPng1x,
+         .action = "export-png-1",
+         .label = "Export PNG (1x)",
+         .enabled = pageHasDrawing,
+         .run = runExport<ExportKind::Png1x>},
+        {.id = C::ExportPng2x,
+         .action = "export-png-2",
+         .label = "Export PNG (2x)",
+         .enabled = pageHasDrawing,
+         .run = runExport<ExportKind::Png2x>},
+        {.id = C::ExportPng3x,
+         .action = "export-png-3",
+         .label = "Export PNG (3x)",
+         .enabled = pageHasDrawing,
+         .run = runExport<ExportKind::Png3x>},
+        {.id = C::ExportSvg,
+         .action = "export-svg",
+         .label = "Export SVG",
+         .menuLabel = "Export SVG…",
+         .enabled = pageHasDrawing,
+         .run = runExport<ExportKind::Svg>},
         {.id = C::ZoomIn,
          .action = "zoom-in",
          .label = "Zoom in",

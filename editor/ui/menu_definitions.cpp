@@ -61,7 +61,8 @@ std::vector<MenuDefinition> menuDefinitions(EditorContext context) {
     std::vector<MenuRow> file = commandRows(context, {C::New, C::Open});
     for (MenuRow& row : recentFileRows(context))
         file.push_back(std::move(row));
-    for (MenuRow& row : commandRows(context, {C::Save, C::SaveAs, C::ImportImage}))
+    for (MenuRow& row : commandRows(context, {C::Save, C::SaveAs, C::ImportImage, C::ExportPng1x,
+                                              C::ExportPng2x, C::ExportPng3x, C::ExportSvg}))
         file.push_back(std::move(row));
 
     return {

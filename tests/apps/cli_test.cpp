@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "apps/quorvia-cli/cli.h"
 #include "editor/document/document_file.h"
+#include "editor/document/document_store.h"
 #include "editor/model/document.h"
+#include "editor/render/export_file.h"
+#include "editor/render/image_cache.h"
 #include "host/channel/command_channel.h"
 #include "host/files/file_service.h"
 
@@ -182,6 +185,115 @@ TEST_F(Cli, RenderFailuresSayWhatIsWrongAndExitOne) {
         EXPECT_TRUE(output.startsWith(QString::fromUtf8(c.message))) << output.toStdString();
     }
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// A rectangle inside the default document's frame.
+Node childRectangle() {
+    Node rect;
+    rect.id = "rect-1";
+    rect.type = NodeType::Rectangle;
+    rect.name = "Rectangle";
+    rect.parentId = "frame-1";
+    rect.x = 200;
+    rect.y = 150;
+    rect.width = 100;
+    rect.height = 50;
+    rect.fill = "#FF0000";
+    return rect;
+}
+
+// What the editor's export makes of the file's text, with `selected` selected.
+QByteArray editorExport(const QByteArray& file, ExportKind kind,
+                        std::vector<std::string> selected = {}) {
+    auto loaded = loadDocumentText(file.toStdString());
+    EXPECT_TRUE(loaded);
+    DocumentStore store;
+    store.loadDocument(std::move(loaded->nodes), loaded->camera, std::move(loaded->assets));
+    store.setSelectedIds(std::move(selected));
+    ImageCache images;
+    const auto bytes = exportBytes(kind, store.exportSelectedNodes(), &images);
+    EXPECT_TRUE(bytes);
+    return bytes ? *bytes : QByteArray();
+}
+
+TEST_F(Cli, ExportWritesTheEditorsBytesForThePage) {
+    const QByteArray file = documentWith({childRectangle()});
+    write("doc.quorvia", file);
+    const struct {
+        QStringList options;
+        const char* out;
+        ExportKind kind;
+    } cases[] = {
+        {{}, "page.png", ExportKind::Png1x},
+        {{"--scale", "2"}, "page@2x.png", ExportKind::Png2x},
+        {{"--scale", "3", "--page", "page-1"}, "page@3x.PNG", ExportKind::Png3x},
+        {{}, "page.svg", ExportKind::Svg},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        ASSERT_EQ(run(QStringList{"export", path("doc.quorvia"), path(c.out)} + c.options), 0)
+            << output.toStdString();
+        const QByteArray written = read(c.out);
+        EXPECT_FALSE(written.isEmpty());
+        EXPECT_EQ(written, editorExport(file, c.kind));
+    }
+    const QImage page = QImage::fromData(read("page.png"), "PNG");
+    EXPECT_EQ(page.pixelColor(40 + 200 - 120 + 50, 40 + 150 - 80 + 25), QColor(Qt::red));
+}
+
+TEST_F(Cli, ExportOfListedNodesIsThatSelection) {
+    const QByteArray file = documentWith({childRectangle()});
+    write("doc.quorvia", file);
+    ASSERT_EQ(run({"export", path("doc.quorvia"), path("frame.svg"), "--node", "frame-1"}), 0)
+        << output.toStdString();
+    const QByteArray svg = read("frame.svg");
+    EXPECT_EQ(svg, editorExport(file, ExportKind::Svg, {"frame-1"}));
+    EXPECT_EQ(svg.count("<rect"), 1); // the frame alone, without its child
+
+    ASSERT_EQ(run({"export", path("doc.quorvia"), path("two.svg"), "--node", "rect-1", "--node",
+                   "frame-1"}),
+              0);
+    EXPECT_EQ(read("two.svg"), editorExport(file, ExportKind::Svg, {"rect-1", "frame-1"}));
+    EXPECT_EQ(read("two.svg").count("<rect"), 2);
+}
+
+TEST_F(Cli, ExportFailuresSayWhatIsWrongAndExitOne) {
+    write("doc.quorvia", documentWith({}));
+    write("empty.quorvia",
+          R"({"version": 1, "nodes": {"p": {"id": "p", "type": "page"}}, "camera": {"x": 1}})");
+    const QString doc = path("doc.quorvia");
+    const QString out = path("out.png");
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {{"export", doc, out, "--scale", "4"}, "error: --scale must be 1, 2 or 3"},
+        {{"export", doc, path("out.svg"), "--scale", "2"}, "error: --scale applies to PNG only"},
+        {{"export", doc, path("out.jpg")}, "error: OUT must end in .png or .svg"},
+        {{"export", doc, out, "--page", "frame-1"}, "error: no page with id frame-1"},
+        {{"export", doc, out, "--node", "nobody"}, "error: no node with id nobody"},
+        {{"export", doc, out, "--node"}, "error: --node needs a value"},
+        {{"export", doc, out, "--size", "2"}, "error: unknown option --size"},
+        {{"export", doc}, "error: export needs FILE and OUT.png or OUT.svg"},
+        {{"export", path("empty.quorvia"), out}, "error: Nothing to export"},
+        {{"export", path("missing.quorvia"), out}, "error: failed to open file at path:"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.arguments), 1) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(output.startsWith(QString::fromUtf8(c.message))) << output.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(path("out.svg")));
+}
+
+// Drawing needs the GUI layer, which the program starts only for the commands that draw.
+TEST_F(Cli, ExportRunsAsItsOwnProcess) {
+    write("doc.quorvia", documentWith({childRectangle()}));
+    QProcess cli;
+    cli.start(QStringLiteral(QUORVIA_CLI_PATH), {"export", path("doc.quorvia"), path("out.png")});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardOutput().toStdString();
+    EXPECT_FALSE(QImage::fromData(read("out.png"), "PNG").isNull());
 }
 
 TEST(CliProgram, RunsAsItsOwnProcess) {

@@ -36,8 +36,9 @@ TEST_F(Menus, TitlesComeInOrderAndEachMenuListsItsRows) {
         QStringList shortcuts;
     } menus[] = {
         {"File",
-         {"New", "Open…", "Save", "Save As…", "Import Image…"},
-         {"⌘N", "⌘O", "⌘S", "⇧⌘S", ""}},
+         {"New", "Open…", "Save", "Save As…", "Import Image…", "Export PNG (1x)", "Export PNG (2x)",
+          "Export PNG (3x)", "Export SVG…"},
+         {"⌘N", "⌘O", "⌘S", "⇧⌘S", "", "", "", "", ""}},
         {"Edit", {"Undo", "Redo", "Duplicate", "Copy", "Paste"}, {"⌘Z", "⇧⌘Z", "⌘D", "⌘C", "⌘V"}},
         {"View", {"Zoom to Selection", "Zoom to Fit"}, {"⇧1", "⇧0"}},
         {"Object",
@@ -262,7 +263,7 @@ TEST_F(Menus, FileMenuListsRecentFilesUnderAHeading) {
     addRecentFile(*storage, "/work/designs/Landing page.quorvia");
     PopupMenu* popup = openMenu(FileMenu);
     const auto& rows = popup->rows();
-    ASSERT_EQ(rows.size(), 10u);
+    ASSERT_EQ(rows.size(), 14u);
     EXPECT_EQ(rows[2].kind, PopupRow::Kind::Separator);
     EXPECT_EQ(rows[3].kind, PopupRow::Kind::Heading);
     EXPECT_EQ(rows[3].label, "Open Recent");
@@ -278,7 +279,7 @@ TEST_F(Menus, FileMenuListsRecentFilesUnderAHeading) {
     // The list is read again whenever the menu is drawn.
     QTest::mouseClick(menuBar()->menuTitle(FileMenu), Qt::LeftButton);
     clearRecentFiles(*storage);
-    EXPECT_EQ(openMenu(FileMenu)->rows().size(), 5u);
+    EXPECT_EQ(openMenu(FileMenu)->rows().size(), 9u);
 }
 
 TEST_F(Menus, ARecentFileWhileDirtyAsksFirstAndCancelKeepsTheDocument) {
