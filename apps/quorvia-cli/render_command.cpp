@@ -38,7 +38,7 @@ std::optional<int> positiveSize(const QString& text) {
     return value;
 }
 
-std::optional<Camera> parseCamera(const QString& text) {
+std::optional<quorvia::Camera> parseCamera(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 3)
         return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<Camera> parseCamera(const QString& text) {
     const auto zoom = finiteNumber(parts[2]);
     if (!x || !y || !zoom || *zoom <= 0)
         return std::nullopt;
-    return Camera{*x, *y, *zoom};
+    return quorvia::Camera{*x, *y, *zoom};
 }
 
 } // namespace

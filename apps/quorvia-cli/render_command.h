@@ -21,7 +21,7 @@ struct RenderOptions {
     int width = 1440;
     int height = 900;
     double scale = 1;
-    std::optional<Camera> camera;
+    std::optional<quorvia::Camera> camera;
 };
 
 // Reads `render FILE OUT.png [--page ID] [--width W] [--height H] [--scale S]
