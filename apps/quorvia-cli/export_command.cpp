@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "apps/quorvia-cli/export_command.h"
 
+#include "apps/quorvia-cli/cli_options.h"
 #include "editor/document/document_store.h"
 #include "editor/render/image_cache.h"
 
@@ -8,34 +9,29 @@ namespace quorvia::host {
 
 std::expected<ExportOptions, QString> parseExportOptions(const QStringList& arguments) {
     ExportOptions options;
-    QStringList positional;
     std::optional<int> scale;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (!arg.startsWith(QLatin1String("--"))) {
-            positional << arg;
-            continue;
-        }
-        if (i + 1 >= arguments.size())
-            return std::unexpected(arg + QStringLiteral(" needs a value"));
-        const QString& value = arguments[++i];
-        if (arg == QLatin1String("--page")) {
-            options.pageId = value.toStdString();
-        } else if (arg == QLatin1String("--node")) {
-            options.nodeIds.push_back(value.toStdString());
-        } else if (arg == QLatin1String("--scale")) {
-            bool ok = false;
-            scale = value.toInt(&ok);
-            if (!ok || !pngExportKind(*scale))
-                return std::unexpected(QStringLiteral("--scale must be 1, 2 or 3"));
-        } else {
-            return std::unexpected(QStringLiteral("unknown option ") + arg);
-        }
-    }
-    if (positional.size() != 2)
+    const auto positional = readOptions(
+        arguments, [&](const QString& arg, const QString& value) -> std::optional<QString> {
+            if (arg == QLatin1String("--page")) {
+                options.pageId = value.toStdString();
+            } else if (arg == QLatin1String("--node")) {
+                options.nodeIds.push_back(value.toStdString());
+            } else if (arg == QLatin1String("--scale")) {
+                bool ok = false;
+                scale = value.toInt(&ok);
+                if (!ok || !pngExportKind(*scale))
+                    return QStringLiteral("--scale must be 1, 2 or 3");
+            } else {
+                return QStringLiteral("unknown option ") + arg;
+            }
+            return std::nullopt;
+        });
+    if (!positional)
+        return std::unexpected(positional.error());
+    if (positional->size() != 2)
         return std::unexpected(QStringLiteral("export needs FILE and OUT.png or OUT.svg"));
-    options.input = positional[0];
-    options.output = positional[1];
+    options.input = (*positional)[0];
+    options.output = (*positional)[1];
     const QString extension = options.output.section(QLatin1Char('.'), -1).toLower();
     if (extension == QLatin1String("svg")) {
         if (scale)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "apps/quorvia-cli/render_command.h"
 
+#include "apps/quorvia-cli/cli_options.h"
 #include "editor/document/paint_order.h"
 #include "editor/model/model.h"
 #include "editor/render/image_cache.h"
@@ -54,43 +55,35 @@ std::optional<quorvia::Camera> parseCamera(const QString& text) {
 
 std::expected<RenderOptions, QString> parseRenderOptions(const QStringList& arguments) {
     RenderOptions options;
-    QStringList positional;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (!arg.startsWith(QLatin1String("--"))) {
-            positional << arg;
-            continue;
-        }
-        if (i + 1 >= arguments.size())
-            return std::unexpected(arg + QStringLiteral(" needs a value"));
-        const QString& value = arguments[++i];
-        if (arg == QLatin1String("--page")) {
-            options.pageId = value.toStdString();
-        } else if (arg == QLatin1String("--width") || arg == QLatin1String("--height")) {
-            const auto size = positiveSize(value);
-            if (!size)
-                return std::unexpected(arg +
-                                       QStringLiteral(" must be a whole number from 1 to 32768"));
-            (arg == QLatin1String("--width") ? options.width : options.height) = *size;
-        } else if (arg == QLatin1String("--scale")) {
-            const auto scale = finiteNumber(value);
-            if (!scale || *scale <= 0 || *scale > 16)
-                return std::unexpected(
-                    QStringLiteral("--scale must be a number above 0 and at most 16"));
-            options.scale = *scale;
-        } else if (arg == QLatin1String("--camera")) {
-            options.camera = parseCamera(value);
-            if (!options.camera)
-                return std::unexpected(
-                    QStringLiteral("--camera must be X,Y,ZOOM with a zoom above 0"));
-        } else {
-            return std::unexpected(QStringLiteral("unknown option ") + arg);
-        }
-    }
-    if (positional.size() != 2)
+    const auto positional = readOptions(
+        arguments, [&](const QString& arg, const QString& value) -> std::optional<QString> {
+            if (arg == QLatin1String("--page")) {
+                options.pageId = value.toStdString();
+            } else if (arg == QLatin1String("--width") || arg == QLatin1String("--height")) {
+                const auto size = positiveSize(value);
+                if (!size)
+                    return arg + QStringLiteral(" must be a whole number from 1 to 32768");
+                (arg == QLatin1String("--width") ? options.width : options.height) = *size;
+            } else if (arg == QLatin1String("--scale")) {
+                const auto scale = finiteNumber(value);
+                if (!scale || *scale <= 0 || *scale > 16)
+                    return QStringLiteral("--scale must be a number above 0 and at most 16");
+                options.scale = *scale;
+            } else if (arg == QLatin1String("--camera")) {
+                options.camera = parseCamera(value);
+                if (!options.camera)
+                    return QStringLiteral("--camera must be X,Y,ZOOM with a zoom above 0");
+            } else {
+                return QStringLiteral("unknown option ") + arg;
+            }
+            return std::nullopt;
+        });
+    if (!positional)
+        return std::unexpected(positional.error());
+    if (positional->size() != 2)
         return std::unexpected(QStringLiteral("render needs FILE and OUT.png"));
-    options.input = positional[0];
-    options.output = positional[1];
+    options.input = (*positional)[0];
+    options.output = (*positional)[1];
     const double pixelWidth = std::floor(options.width * options.scale);
     const double pixelHeight = std::floor(options.height * options.scale);
     if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaxSide || pixelHeight > kMaxSide ||
