@@ -47,6 +47,9 @@ function(quorvia_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main})
   target_precompile_headers(${name} REUSE_FROM ${main})
+  if(QUORVIA_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

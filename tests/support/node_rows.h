@@ -4,6 +4,7 @@
 #include "base/ordered_map.h"
 #include "editor/model/node.h"
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,28 @@ inline OrderedMap<NodePtr> nodesOf(const std::vector<NodeRow>& rows) {
         nodes.insertOrAssign(row.id, std::make_shared<const Node>(std::move(node)));
     }
     return nodes;
+}
+
+// The nodes keyed by their ids, in the order given.
+inline OrderedMap<NodePtr> mapOf(std::initializer_list<Node> nodes) {
+    OrderedMap<NodePtr> out;
+    for (const auto& node : nodes)
+        out.insertOrAssign(node.id, std::make_shared<const Node>(node));
+    return out;
+}
+
+inline std::vector<std::string> keys(const OrderedMap<NodePtr>& nodes) {
+    std::vector<std::string> ids;
+    for (const auto& [id, node] : nodes)
+        ids.push_back(id);
+    return ids;
+}
+
+inline std::vector<std::string> idsOf(const std::vector<NodePtr>& nodes) {
+    std::vector<std::string> ids;
+    for (const auto& node : nodes)
+        ids.push_back(node->id);
+    return ids;
 }
 
 } // namespace quorvia::test

@@ -13,7 +13,7 @@ namespace quorvia {
 namespace {
 
 // Sets up nodes and a selection the way the editing operations would.
-struct Store : test::TestDocumentStore {
+struct ClipboardStore : test::TestDocumentStore {
     const Node& selectedNode(std::size_t i) const { return at(state().selectedIds.at(i)); }
 };
 
@@ -46,7 +46,7 @@ Node child(std::string id, std::string parent) {
 
 TEST(Clipboard, DuplicatingALineMovesBothEndsAndNamesTheCopy) {
     setIdSeed(11);
-    Store store;
+    ClipboardStore store;
     store.put(line("line-a", 0, 0, 10, 0));
     store.select({"line-a"});
     store.duplicateSelected();
@@ -67,7 +67,7 @@ TEST(Clipboard, DuplicatingALineMovesBothEndsAndNamesTheCopy) {
 }
 
 TEST(Clipboard, CopyAndPasteGiveAnEmptyFrameAndEachPasteStartsFromTheCopiedNodes) {
-    Store store;
+    ClipboardStore store;
     store.put(child("rect-in", "frame-1"));
     store.select({"frame-1", "page-1"}); // pages are never copied
     const auto text = store.copySelected();
@@ -98,7 +98,7 @@ TEST(Clipboard, CopyAndPasteGiveAnEmptyFrameAndEachPasteStartsFromTheCopiedNodes
 }
 
 TEST(Clipboard, ExternalNodesWithoutTheirParentLandOnTheActivePageCentredOnThePoint) {
-    Store other;
+    ClipboardStore other;
     other.put(child("rect-far", "frame-elsewhere"));
     other.select({"rect-far"});
     const auto text = other.copySelected();
@@ -106,7 +106,7 @@ TEST(Clipboard, ExternalNodesWithoutTheirParentLandOnTheActivePageCentredOnThePo
     const auto nodes = parseClipboardText(*text);
     ASSERT_EQ(nodes.size(), 1u);
 
-    Store store;
+    ClipboardStore store;
     EXPECT_TRUE(store.pasteExternalNodes(nodes, Point{500, 400}));
     const Node& pasted = store.selectedNode(0);
     EXPECT_EQ(pasted.parentId, "page-1");
@@ -118,7 +118,7 @@ TEST(Clipboard, ExternalNodesWithoutTheirParentLandOnTheActivePageCentredOnThePo
 }
 
 TEST(Clipboard, PagesAreNeverPasted) {
-    Store store;
+    ClipboardStore store;
     const auto nodesBefore = store.count();
     const auto onlyPage = parseClipboardText(
         R"(quorvia:{"nodes":[{"id":"page-9","type":"page","parentId":"page-1"}]})");
@@ -143,7 +143,7 @@ TEST(Clipboard, APastedNodeKeepsItsParentOnlyWhenThatCanHoldChildren) {
     };
     for (const Case& c :
          {Case{"line-1", "page-1"}, Case{"frame-1", "frame-1"}, Case{"nowhere", "page-1"}}) {
-        Store store;
+        ClipboardStore store;
         store.put(line("line-1", 0, 0, 10, 0));
         EXPECT_TRUE(store.pasteExternalNodes({std::make_shared<const Node>(child("r", c.parent))}));
         EXPECT_EQ(store.selectedNode(0).parentId, c.expected) << c.parent;
@@ -164,7 +164,7 @@ TEST(Clipboard, PastingNodesFarApartAtAPointStoresOnlyFiniteNumbers) {
         first.x = c.firstX;
         Node second = child("b", "page-1");
         second.x = c.secondX;
-        Store store;
+        ClipboardStore store;
         EXPECT_TRUE(store.pasteExternalNodes(
             {std::make_shared<const Node>(first), std::make_shared<const Node>(second)},
             Point{c.pointX, 0}));

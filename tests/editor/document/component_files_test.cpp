@@ -3,6 +3,7 @@
 // page draws what it can, and detaching or resetting an instance ends.
 #include "editor/document/document_file.h"
 #include "editor/document/paint_order.h"
+#include "tests/support/node_rows.h"
 #include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 namespace quorvia {
 namespace {
+using test::idsOf;
 
 std::string frame(const std::string& id, const std::string& parent, int x, int y) {
     return R"(")" + id + R"(": {"id": ")" + id + R"(", "type": "frame", "name": ")" + id +
@@ -38,13 +40,6 @@ std::string fileWith(const std::string& components, const std::string& inst) {
            R"("page-1": {"id": "page-1", "type": "page", "name": "Page 1", "parentId": null}, )" +
            inst + ", " + frame("plain", "page-1", 0, 0) + R"(}, "components": {)" + components +
            "}}";
-}
-
-std::vector<std::string> idsOf(const std::vector<NodePtr>& nodes) {
-    std::vector<std::string> ids;
-    for (const NodePtr& node : nodes)
-        ids.push_back(node->id);
-    return ids;
 }
 
 struct BrokenFile {

@@ -2,6 +2,7 @@
 #include "editor/document/components.h"
 #include "editor/document/document_store.h"
 #include "editor/model/model.h"
+#include "tests/support/node_rows.h"
 #include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,7 @@
 
 namespace quorvia {
 namespace {
-
-std::vector<std::string> keys(const OrderedMap<NodePtr>& nodes) {
-    std::vector<std::string> ids;
-    for (const auto& [id, node] : nodes)
-        ids.push_back(id);
-    return ids;
-}
+using test::keys;
 
 const Node* findDrawn(const std::vector<NodePtr>& drawn, const std::string& id) {
     for (const NodePtr& node : drawn)

@@ -3,6 +3,7 @@
 #include "editor/document/paint_order.h"
 #include "editor/model/document.h"
 #include "editor/model/model.h"
+#include "tests/support/node_rows.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,6 +12,8 @@
 
 namespace quorvia {
 namespace {
+using test::idsOf;
+using test::keys;
 
 Node node(std::string id, NodeType type, std::string parent, double x = 0, double y = 0) {
     Node n;
@@ -30,20 +33,6 @@ Node node(std::string id, NodeType type, std::string parent, double x = 0, doubl
 void put(OrderedMap<NodePtr>& nodes, Node n) {
     const std::string id = n.id;
     nodes.insertOrAssign(id, std::make_shared<const Node>(std::move(n)));
-}
-
-std::vector<std::string> keys(const OrderedMap<NodePtr>& nodes) {
-    std::vector<std::string> ids;
-    for (const auto& [id, n] : nodes)
-        ids.push_back(id);
-    return ids;
-}
-
-std::vector<std::string> idsOf(const std::vector<NodePtr>& nodes) {
-    std::vector<std::string> ids;
-    for (const auto& n : nodes)
-        ids.push_back(n->id);
-    return ids;
 }
 
 TEST(Components, SnapshotTakesANodeThenEachChildSubtreeInDocumentOrder) {

@@ -16,7 +16,7 @@ using Rect = DocumentStore::ShapeRect;
 
 using Store = test::TestDocumentStore;
 
-Node node(std::string id, NodeType type, std::string parent) {
+Node childNode(std::string id, NodeType type, std::string parent) {
     Node n;
     n.id = std::move(id);
     n.type = type;
@@ -111,7 +111,7 @@ TEST(CreateShape, EachKindGetsItsTypeNameAndLook) {
     for (const Case& c : cases) {
         Store store;
         for (const char* id : {"p1", "p2", "p3"})
-            store.put(node(id, NodeType::Polygon, "page-1"));
+            store.put(childNode(id, NodeType::Polygon, "page-1"));
         const auto id = store.createShape(c.kind, drag(10, 20, 30, 40));
         ASSERT_TRUE(id) << c.name;
         const Node& made = store.at(*id);
@@ -138,8 +138,8 @@ TEST(CreateShape, EachKindGetsItsTypeNameAndLook) {
 
 TEST(CreateShape, GoesIntoTheFirstSelectedFrameInFrontOfItsChildren) {
     Store store;
-    store.put(node("g", NodeType::Group, "page-1"));
-    Node inside = node("inside", NodeType::Rectangle, "frame-1");
+    store.put(childNode("g", NodeType::Group, "page-1"));
+    Node inside = childNode("inside", NodeType::Rectangle, "frame-1");
     inside.sortOrder = 6;
     store.put(inside);
 

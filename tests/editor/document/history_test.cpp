@@ -8,7 +8,7 @@ namespace quorvia {
 namespace {
 
 // Stands in for the editing operations: each change below is one user action.
-struct Store : DocumentStore {
+struct HistoryStore : DocumentStore {
     void renameFrame(const std::string& name) {
         apply([&](DocumentState& s) {
             auto frame = std::make_shared<Node>(*s.document.nodes.at("frame-1"));
@@ -39,7 +39,7 @@ struct Store : DocumentStore {
 };
 
 TEST(History, UndoAndRedoRestoreNodesAndSelectionButNotTheCamera) {
-    Store store;
+    HistoryStore store;
     store.select({"frame-1"});
     store.recordHistory();
     store.renameFrame("Changed");
@@ -62,7 +62,7 @@ TEST(History, UndoAndRedoRestoreNodesAndSelectionButNotTheCamera) {
 }
 
 TEST(History, KeepsTheNewest100StepsAndANewStepEndsRedo) {
-    Store store;
+    HistoryStore store;
     for (int i = 1; i <= 101; ++i) {
         store.recordHistory();
         store.renameFrame("Step " + std::to_string(i));
@@ -84,7 +84,7 @@ TEST(History, KeepsTheNewest100StepsAndANewStepEndsRedo) {
 }
 
 TEST(History, TheActivePageStaysWhenItStillExists) {
-    Store store;
+    HistoryStore store;
     store.recordHistory();
     store.addPage("page-2", 5);
     EXPECT_EQ(store.state().document.activePageId, "page-2");
@@ -101,7 +101,7 @@ TEST(History, TheActivePageStaysWhenItStillExists) {
 }
 
 TEST(History, EmptyListsDoNothingAndSnapshotsShareRecords) {
-    Store store;
+    HistoryStore store;
     int notified = 0;
     auto subscription = store.subscribe([&](const DocumentState&) { ++notified; });
     store.undo();

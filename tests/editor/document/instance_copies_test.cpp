@@ -22,7 +22,7 @@ using test::putNode;
 
 // A card component (a frame holding a label linked to a colour style) and a badge; instances:
 // "first" with an override of the label, a badge, and two plain cards.
-Document cardsPage() {
+Document styledCardsPage() {
     Document document;
     document.colorStyles.insertOrAssign("ink", ColorStyle{"ink", "Ink", "#111111"});
     putNode(document.nodes, makeNode("page", NodeType::Page, std::nullopt));
@@ -65,7 +65,7 @@ void expectSameDrawing(const std::vector<NodePtr>& actual, const std::vector<Nod
 }
 
 TEST(InstanceCopies, AnEditOfOneComponentNodeRemakesOnlyItsCopies) {
-    Document document = cardsPage();
+    Document document = styledCardsPage();
     InstanceCopies copies;
     const PageScene before = buildPageScene(document, "page", &copies);
     refill(document, "card", "card", "#EEEEEE");
@@ -93,7 +93,7 @@ struct Remake {
 class InstanceCopiesRemake : public ::testing::TestWithParam<Remake> {};
 
 TEST_P(InstanceCopiesRemake, RemakesExactlyTheCopiesTheChangeReaches) {
-    Document document = cardsPage();
+    Document document = styledCardsPage();
     InstanceCopies copies;
     const PageScene before = buildPageScene(document, "page", &copies);
     GetParam().change(document);
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InstanceCopies, ScenesStayWholeWhileManyEditsMoveTheCopiesToAFreshStore) {
     // Enough instances and edits that copies no longer drawn pile up past the point where the
     // drawn ones move.
-    Document document = cardsPage();
+    Document document = styledCardsPage();
     for (int i = 0; i < 60; ++i)
         putNode(document.nodes,
                 makeInstance("extra-" + std::to_string(i), "card", {i * 50.0, 600}, 10.0 + i));
@@ -164,7 +164,7 @@ TEST(InstanceCopies, ScenesStayWholeWhileManyEditsMoveTheCopiesToAFreshStore) {
 }
 
 TEST(InstanceCopies, RunsNameTheInstancesThatRepeatAnEarlierOneMoved) {
-    Document document = cardsPage();
+    Document document = styledCardsPage();
     // A component holding a picture never repeats: the picture may still be decoding.
     Node frame = makeNode("photo-frame", NodeType::Frame, std::nullopt, {0, 0, 10, 10});
     Node photo = makeNode("photo", NodeType::Image, "photo-frame", {0, 0, 10, 10});

@@ -23,7 +23,7 @@ Node makeLine(std::string id, std::string parent, double x, double y, double x2,
     return node;
 }
 
-struct Store : DocumentStore {
+struct NodeStore : DocumentStore {
     void setNodes(const std::vector<Node>& list) {
         apply([&](DocumentState& s) {
             s.document.nodes.clear();
@@ -50,7 +50,7 @@ struct Store : DocumentStore {
 using Ids = std::vector<std::string>;
 
 TEST(NodeOperations, AddNodeAppendsOrReplacesInPlaceAndNothingElse) {
-    Store store;
+    NodeStore store;
     store.setNodes({makeNode("page-1", NodeType::Page, std::nullopt),
                     makeNode("a", NodeType::Rectangle, "page-1"),
                     makeNode("b", NodeType::Rectangle, "page-1")});
@@ -67,7 +67,7 @@ TEST(NodeOperations, AddNodeAppendsOrReplacesInPlaceAndNothingElse) {
 }
 
 TEST(NodeOperations, UpdateSelectedMergesDirectly) {
-    Store store;
+    NodeStore store;
     Node vector = makeNode("v", NodeType::Vector, "page-1", {0, 0, 100, 50});
     vector.pathPoints = std::vector<VectorPoint>{{0, 0, {}, {}}, {100, 50, {}, {}}};
     store.setNodes({makeNode("page-1", NodeType::Page, std::nullopt),
@@ -123,7 +123,7 @@ TEST(NodeOperations, DeleteSelectedHandsDirectChildrenToTheFirstPage) {
         {"nothing selected", {}, {{"c1", "F"}}, {}},
     };
     for (const Case& c : cases) {
-        Store store;
+        NodeStore store;
         store.setNodes(base);
         store.select(c.selected);
         store.deleteSelected();
@@ -139,7 +139,7 @@ TEST(NodeOperations, DeleteSelectedHandsDirectChildrenToTheFirstPage) {
     }
 
     // Coordinates and sortOrder stay; undo brings the frame back.
-    Store store;
+    NodeStore store;
     store.setNodes(base);
     store.select({"F"});
     store.deleteSelected();
@@ -152,7 +152,7 @@ TEST(NodeOperations, DeleteSelectedHandsDirectChildrenToTheFirstPage) {
 }
 
 TEST(NodeOperations, DeleteSelectedSurvivesParentCycles) {
-    Store store;
+    NodeStore store;
     store.setNodes({makeNode("page-1", NodeType::Page, std::nullopt),
                     makeNode("a", NodeType::Frame, "b"), makeNode("b", NodeType::Frame, "a"),
                     makeNode("s", NodeType::Group, "s")});
@@ -168,7 +168,7 @@ TEST(NodeOperations, TogglesAndRenameOnMissingIdsLeaveAnEmptyStep) {
         {"renameNode", [](DocumentStore& s) { s.renameNode("nope", "Name"); }},
     };
     for (const auto& [name, operation] : operations) {
-        Store store;
+        NodeStore store;
         store.setNodes({makeNode("page-1", NodeType::Page, std::nullopt),
                         makeNode("r", NodeType::Rectangle, "page-1")});
         store.recordHistory();
@@ -183,7 +183,7 @@ TEST(NodeOperations, TogglesAndRenameOnMissingIdsLeaveAnEmptyStep) {
 }
 
 TEST(NodeOperations, TogglesFlipAndUndo) {
-    Store store;
+    NodeStore store;
     store.setNodes({makeNode("page-1", NodeType::Page, std::nullopt),
                     makeNode("r", NodeType::Rectangle, "page-1")});
     store.toggleVisibility("r");
@@ -216,7 +216,7 @@ TEST(NodeOperations, RenameTrimsAndFallsBack) {
         {"page-1", " Intro ", "Intro"},
     };
     for (const Case& c : cases) {
-        Store store;
+        NodeStore store;
         Node page = makeNode("page-1", NodeType::Page, std::nullopt);
         page.name = "Cover";
         store.setNodes({page, makeNode("r", NodeType::Rectangle, "page-1")});
@@ -273,7 +273,7 @@ TEST(NodeOperations, MoveSelected) {
         {"no movement", {"F"}, 0, 0, {}},
     };
     for (const Case& c : cases) {
-        Store store;
+        NodeStore store;
         const auto base = moveScene();
         store.setNodes(base);
         store.select(c.selected);
@@ -289,7 +289,7 @@ TEST(NodeOperations, MoveSelected) {
 }
 
 TEST(NodeOperations, MoveSelectedMovesBothEndsOfALine) {
-    Store store;
+    NodeStore store;
     store.setNodes(moveScene());
     store.select({"line"});
     store.moveSelected(-10, 4);
@@ -301,7 +301,7 @@ TEST(NodeOperations, MoveSelectedMovesBothEndsOfALine) {
 }
 
 TEST(NodeOperations, MoveSelectedSurvivesParentCycles) {
-    Store store;
+    NodeStore store;
     store.setNodes({makeNode("page-1", NodeType::Page, std::nullopt),
                     makeNode("a", NodeType::Frame, "b", {0, 0, 1, 1}),
                     makeNode("b", NodeType::Group, "a", {0, 0, 1, 1}),
@@ -315,7 +315,7 @@ TEST(NodeOperations, MoveSelectedSurvivesParentCycles) {
 }
 
 TEST(NodeOperations, NudgeRecordsAStepEvenWhenNothingMoves) {
-    Store store;
+    NodeStore store;
     store.setNodes(moveScene());
     store.nudgeSelected(1, 0);
     EXPECT_EQ(store.state().past.size(), 1u);

@@ -2,6 +2,7 @@
 #include "editor/document/page_scene_cache.h"
 #include "editor/document/paint_order.h"
 #include "editor/geometry/picking.h"
+#include "tests/support/node_rows.h"
 #include "tests/support/test_document_store.h"
 
 #include <functional>
@@ -12,16 +13,10 @@
 
 namespace quorvia {
 namespace {
+using test::idsOf;
 
 using test::makeLine;
 using test::makeNode;
-
-std::vector<std::string> idsOf(const std::vector<NodePtr>& nodes) {
-    std::vector<std::string> ids;
-    for (const auto& node : nodes)
-        ids.push_back(node->id);
-    return ids;
-}
 
 void put(Document& document, Node node) {
     std::string id = node.id;

@@ -17,7 +17,7 @@ std::vector<std::string> pageNames(const DocumentStore& store) {
     return names;
 }
 
-struct Store : DocumentStore {
+struct PagesStore : DocumentStore {
     void setPageOrder(const std::string& id, double order) {
         apply([&](DocumentState& s) {
             auto page = std::make_shared<Node>(*s.document.nodes.at(id));
@@ -36,7 +36,7 @@ struct Store : DocumentStore {
 
 TEST(Pages, AddPageNumbersByCountPlacesLastAndShowsItWithAFreshCamera) {
     setIdSeed(7);
-    Store store;
+    PagesStore store;
     store.select({"frame-1"});
     const std::string id = store.addPage();
     const auto& s = store.state();
@@ -64,7 +64,7 @@ TEST(Pages, AddPageNumbersByCountPlacesLastAndShowsItWithAFreshCamera) {
         double expected;
     };
     for (const Case& c : {Case{{0, 5}, 6}, Case{{-4, -2}, 1}}) {
-        Store other;
+        PagesStore other;
         other.addPage();
         const auto pages = other.getPages();
         other.setPageOrder(pages[0]->id, c.orders[0]);
@@ -75,7 +75,7 @@ TEST(Pages, AddPageNumbersByCountPlacesLastAndShowsItWithAFreshCamera) {
 }
 
 TEST(Pages, DeletePageRemovesEverythingBelowItAndPicksTheFirstRemainingPage) {
-    Store store;
+    PagesStore store;
     const std::string second = store.addPage();
     const std::string third = store.addPage();
     store.setActivePage("page-1");
@@ -125,7 +125,7 @@ TEST(Pages, APageNamingAnotherAsParentStaysAsARootWhenThatOneIsDeleted) {
 }
 
 TEST(Pages, UndoOfADeletionBringsThePageBackWithItsNodes) {
-    Store store;
+    PagesStore store;
     const std::string second = store.addPage();
     EXPECT_TRUE(store.deletePage("page-1"));
     store.undo();
@@ -136,7 +136,7 @@ TEST(Pages, UndoOfADeletionBringsThePageBackWithItsNodes) {
 }
 
 TEST(Pages, SwitchingPagesKeepsTheCameraAndIgnoresNonPages) {
-    Store store;
+    PagesStore store;
     const std::string second = store.addPage();
     store.select({"frame-1"});
     int notified = 0;

@@ -10,16 +10,10 @@
 
 namespace quorvia {
 namespace {
+using test::idsOf;
 
 using test::NodeRow;
 using test::nodesOf;
-
-std::vector<std::string> idsOf(const std::vector<NodePtr>& nodes) {
-    std::vector<std::string> ids;
-    for (const auto& node : nodes)
-        ids.push_back(node->id);
-    return ids;
-}
 
 Document documentOf(const std::vector<NodeRow>& rows) {
     Document document;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/document/document_store.h"
 #include "editor/model/model.h"
+#include "tests/support/node_rows.h"
 #include "tests/support/test_document_store.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,12 @@
 
 namespace quorvia {
 namespace {
+using test::idsOf;
 
 using test::makeNode;
 
 // Replaces the whole node map, as loading a file would.
-struct Store : DocumentStore {
+struct SelectionStore : DocumentStore {
     void setNodes(const std::vector<Node>& list, std::string activePage = "page-1") {
         apply([&](DocumentState& s) {
             s.document.nodes.clear();
@@ -30,13 +32,6 @@ struct Store : DocumentStore {
     }
     const std::vector<std::string>& selected() const { return state().selectedIds; }
 };
-
-std::vector<std::string> idsOf(const std::vector<NodePtr>& nodes) {
-    std::vector<std::string> ids;
-    for (const auto& node : nodes)
-        ids.push_back(node->id);
-    return ids;
-}
 
 using Ids = std::vector<std::string>;
 
@@ -70,7 +65,7 @@ TEST(SelectionOperations, NormalizeDropsContainersWithSelectedDescendantsOnly) {
     list.push_back(makeNode("B", NodeType::Group, "A"));
     list.push_back(makeNode("C", NodeType::Frame, "A"));
     list.push_back(selfParent);
-    Store store;
+    SelectionStore store;
     store.setNodes(list);
     struct Case {
         const char* name;
@@ -116,7 +111,7 @@ TEST(SelectionOperations, SelectNode) {
         {"plain missing empties", {"r2"}, "nope", false, {}},
     };
     for (const Case& c : cases) {
-        Store store;
+        SelectionStore store;
         store.setNodes(list);
         store.select(c.before);
         store.selectNode(c.id, c.additive);
@@ -157,7 +152,7 @@ TEST(SelectionOperations, SelectNodesInRect) {
         {"additive over nothing keeps", {"r2"}, {1000, 1000, 5, 5}, true, {"r2"}},
     };
     for (const Case& c : cases) {
-        Store store;
+        SelectionStore store;
         store.setNodes(list);
         store.select(c.before);
         store.selectNodesInRect(c.area, c.additive);
@@ -165,7 +160,7 @@ TEST(SelectionOperations, SelectNodesInRect) {
     }
 
     // The page that is shown decides; with no page nothing is caught.
-    Store store;
+    SelectionStore store;
     store.setNodes(list, "page-2");
     store.selectNodesInRect({-1000, -1000, 3000, 3000});
     EXPECT_EQ(store.selected(), (Ids{"r6"}));
@@ -175,7 +170,7 @@ TEST(SelectionOperations, SelectNodesInRect) {
 }
 
 TEST(SelectionOperations, SelectNodesInRectSurvivesParentCycles) {
-    Store store;
+    SelectionStore store;
     store.setNodes({
         makeNode("page-1", NodeType::Page, std::nullopt),
         makeNode("F", NodeType::Frame, "page-1", {0, 0, 100, 100}),
@@ -189,7 +184,7 @@ TEST(SelectionOperations, SelectNodesInRectSurvivesParentCycles) {
 }
 
 TEST(SelectionOperations, SetSelectedIdsKeepsTheListAsGiven) {
-    Store store;
+    SelectionStore store;
     store.setNodes(scene());
     store.setSelectedIds({"F", "r1", "nope"});
     EXPECT_EQ(store.selected(), (Ids{"F", "r1", "nope"}));
@@ -207,7 +202,7 @@ TEST(SelectionOperations, SetSelectedIdsKeepsTheListAsGiven) {
 }
 
 TEST(SelectionOperations, GetSelectedNodeIsTheFirstIdOnly) {
-    Store store;
+    SelectionStore store;
     store.setNodes(scene());
     struct Case {
         Ids ids;
@@ -231,7 +226,7 @@ TEST(SelectionOperations, GetChildrenInSiblingOrderHiddenIncluded) {
     hidden.visible = false;
     Node unordered = makeNode("e", NodeType::Rectangle, "F");
     unordered.sortOrder.reset();
-    Store store;
+    SelectionStore store;
     store.setNodes({
         makeNode("page-1", NodeType::Page, std::nullopt),
         makeNode("F", NodeType::Frame, "page-1"),
@@ -251,7 +246,7 @@ TEST(SelectionOperations, GetChildrenInSiblingOrderHiddenIncluded) {
 TEST(SelectionOperations, DrawableAndExportedNodes) {
     std::vector<Node> list = scene();
     list.push_back(makeNode("i1", NodeType::Instance, "page-2", {0, 0, 10, 10}, 1));
-    Store store;
+    SelectionStore store;
     store.setNodes(list);
     const Ids pageOne{"F", "r1", "G", "g1", "r2", "r5"};
     EXPECT_EQ(idsOf(store.getDrawableNodes()), pageOne);

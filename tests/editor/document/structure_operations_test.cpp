@@ -19,7 +19,7 @@ using Direction = DocumentStore::LayerDirection;
 using Drop = DocumentStore::DropPosition;
 
 // The default document ("page-1" holding "frame-1") plus the nodes a case puts in.
-using Store = test::TestDocumentStore;
+using StructureStore = test::TestDocumentStore;
 
 Node box(std::string id, NodeType type, std::string parent, double x, double y, double w, double h,
          std::optional<double> order = std::nullopt) {
@@ -60,7 +60,7 @@ Node locked(Node node) {
 
 TEST(StructureGroup, GroupOfNodesInsideAFrameGoesOnThePageInFrontAroundThem) {
     setIdSeed(3);
-    Store store;
+    StructureStore store;
     store.put(rect("a", "frame-1", 200, 100, 50, 40, 0));
     store.put(rect("b", "frame-1", 300, 180, 20, 20, 7));
     store.select({"b", "a"});
@@ -92,7 +92,7 @@ TEST(StructureGroup, GroupOfNodesInsideAFrameGoesOnThePageInFrontAroundThem) {
 }
 
 TEST(StructureGroup, NeedsTwoNodesButWithoutAPageLeavesAnEmptyStep) {
-    Store store;
+    StructureStore store;
     store.put(rect("a", "page-1", 0, 0, 10, 10));
     store.select({"a", "page-1"}); // a page is not a node to group
     store.groupSelected();
@@ -111,7 +111,7 @@ TEST(StructureGroup, NeedsTwoNodesButWithoutAPageLeavesAnEmptyStep) {
 }
 
 TEST(StructureGroup, UngroupHandsChildrenToTheGroupsParentKeepingTheirOrder) {
-    Store store;
+    StructureStore store;
     store.put(box("g", NodeType::Group, "frame-1", 0, 0, 100, 100, 5));
     store.put(rect("first", "g", 0, 0, 10, 10, 9));
     store.put(rect("other", "page-1", 0, 0, 10, 10, 4));
@@ -134,7 +134,7 @@ TEST(StructureGroup, UngroupHandsChildrenToTheGroupsParentKeepingTheirOrder) {
 }
 
 TEST(StructureGroup, UngroupingNestedGroupsTogetherEndsWithTheSurvivingChildren) {
-    Store store;
+    StructureStore store;
     store.put(box("outer", NodeType::Group, "page-1", 0, 0, 100, 100, 3));
     store.put(box("inner", NodeType::Group, "outer", 0, 0, 50, 50, 0));
     store.put(rect("leaf", "inner", 0, 0, 10, 10, 1));
@@ -150,12 +150,12 @@ TEST(StructureGroup, UngroupingNestedGroupsTogetherEndsWithTheSurvivingChildren)
 TEST(StructureGroup, NoRouteSelectsANodeTwiceSoDuplicateCopiesEachOnce) {
     struct Case {
         const char* route;
-        void (*act)(Store&);
+        void (*act)(StructureStore&);
         std::vector<std::string> expected;
     };
     const Case cases[] = {
         {"ungroup after dragging one selected group into the other",
-         [](Store& store) {
+         [](StructureStore& store) {
              store.put(box("ga", NodeType::Group, "page-1", 0, 0, 10, 10, 1));
              store.put(rect("a", "ga", 0, 0, 10, 10));
              store.put(box("gb", NodeType::Group, "page-1", 50, 50, 10, 10, 2));
@@ -166,7 +166,7 @@ TEST(StructureGroup, NoRouteSelectsANodeTwiceSoDuplicateCopiesEachOnce) {
          },
          {"a", "b"}},
         {"ungroup of an inner group selected before its outer one",
-         [](Store& store) {
+         [](StructureStore& store) {
              store.put(box("outer", NodeType::Group, "page-1", 0, 0, 100, 100, 3));
              store.put(box("inner", NodeType::Group, "outer", 0, 0, 50, 50, 0));
              store.put(rect("leaf", "inner", 0, 0, 10, 10, 1));
@@ -176,13 +176,13 @@ TEST(StructureGroup, NoRouteSelectsANodeTwiceSoDuplicateCopiesEachOnce) {
          },
          {"leaf", "side"}},
         {"an id handed in twice",
-         [](Store& store) {
+         [](StructureStore& store) {
              store.setSelectedIds({"frame-1", "frame-1"});
          },
          {"frame-1"}},
     };
     for (const Case& c : cases) {
-        Store store;
+        StructureStore store;
         c.act(store);
         auto selected = store.state().selectedIds;
         std::ranges::sort(selected);
@@ -214,7 +214,7 @@ TEST(StructureLayerOrder, ExchangesWithTheNeighbourOrDoesNothingAtTheEnd) {
         {"unknown id", "nope", Direction::Backward, true, std::nullopt},
     };
     for (const Case& c : cases) {
-        Store store;
+        StructureStore store;
         store.put(rect("a", "frame-1", 0, 0, 10, 10,
                        c.aHasOrder ? std::optional<double>(0) : std::nullopt));
         store.put(rect("b", "frame-1", 0, 0, 10, 10, 1));
@@ -234,7 +234,7 @@ TEST(StructureLayerOrder, ExchangesWithTheNeighbourOrDoesNothingAtTheEnd) {
 }
 
 TEST(StructureReorder, DropsNextToTheTargetAndRenumbersItsSiblings) {
-    Store store;
+    StructureStore store;
     store.put(rect("a", "frame-1", 0, 0, 10, 10, 0));
     store.put(rect("b", "frame-1", 0, 0, 10, 10, 5));
     store.put(rect("c", "frame-1", 0, 0, 10, 10, 9));
@@ -269,7 +269,7 @@ TEST(StructureReorder, RefusesDropsThatWouldBreakTheTreeWithoutAStep) {
         {"unknown target", "inner", "nope"},
     };
     for (const Case& c : cases) {
-        Store store;
+        StructureStore store;
         store.put(box("inner", NodeType::Group, "frame-1", 0, 0, 10, 10, 0));
         store.put(rect("leaf", "inner", 0, 0, 10, 10, 0));
         const auto before = store.state().document.nodes;
@@ -280,7 +280,7 @@ TEST(StructureReorder, RefusesDropsThatWouldBreakTheTreeWithoutAStep) {
 }
 
 TEST(StructureReorder, ATargetInsideAParentCycleStillTakesTheDrop) {
-    Store store;
+    StructureStore store;
     store.put(box("x", NodeType::Group, "y", 0, 0, 10, 10, 0));
     store.put(box("y", NodeType::Group, "x", 0, 0, 10, 10, 0));
     store.put(rect("r", "page-1", 0, 0, 10, 10, 3));
@@ -303,7 +303,7 @@ TEST(StructureAlign, MovesEachBoxToTheSharedEdgeOrCentre) {
         {Align::CenterV, {0, 35}, {40, 15}}, {Align::Bottom, {0, 70}, {40, 30}},
     };
     for (const Case& c : cases) {
-        Store store;
+        StructureStore store;
         store.put(rect("a", "page-1", 0, 0, 20, 10));
         store.put(rect("b", "page-1", 40, 30, 60, 50));
         store.select({"a", "b"});
@@ -316,7 +316,7 @@ TEST(StructureAlign, MovesEachBoxToTheSharedEdgeOrCentre) {
 }
 
 TEST(StructureAlign, RightKeepsALinesLengthAndAngle) {
-    Store store;
+    StructureStore store;
     store.put(rect("a", "page-1", 0, 0, 50, 50));
     store.put(rect("b", "page-1", 100, 20, 30, 30));
     store.put(line("l", 40, 130, 10, 100));
@@ -341,7 +341,7 @@ TEST(StructureAlign, CarriesDescendantsOnceAndLeavesLockedOnesBehind) {
     };
     const std::vector<Case> cases{{{"f", "c", "r"}, 220}, {{"c", "f", "r"}, 305}};
     for (const Case& c : cases) {
-        Store store;
+        StructureStore store;
         // A locked frame is aligned all the same; its locked child and that child's subtree
         // stay.
         store.put(locked(box("f", NodeType::Frame, "page-1", 0, 0, 100, 100)));
@@ -367,7 +367,7 @@ TEST(StructureAlign, CarriesDescendantsOnceAndLeavesLockedOnesBehind) {
 }
 
 TEST(StructureAlign, NeedsTwoSelectedNodes) {
-    Store store;
+    StructureStore store;
     store.put(rect("a", "page-1", 50, 0, 20, 10));
     store.select({"a", "missing", "page-1"});
     store.alignSelected(Align::Left);
@@ -381,18 +381,24 @@ TEST(StructureNotifications, OneCallNotifiesOnce) {
     struct Case {
         const char* name;
         std::vector<std::string> selection;
-        std::function<void(Store&)> call;
+        std::function<void(StructureStore&)> call;
     };
     const std::vector<Case> cases{
-        {"align three nodes", {"a", "b", "c"}, [](Store& s) { s.alignSelected(Align::Right); }},
+        {"align three nodes",
+         {"a", "b", "c"},
+         [](StructureStore& s) { s.alignSelected(Align::Right); }},
         {"align a frame that carries its children",
          {"frame-1", "r"},
-         [](Store& s) { s.alignSelected(Align::Right); }},
-        {"drop into another parent", {}, [](Store& s) { s.reorderNode("r", "b", Drop::After); }},
-        {"drop among its siblings", {}, [](Store& s) { s.reorderNode("c", "a", Drop::Before); }},
+         [](StructureStore& s) { s.alignSelected(Align::Right); }},
+        {"drop into another parent",
+         {},
+         [](StructureStore& s) { s.reorderNode("r", "b", Drop::After); }},
+        {"drop among its siblings",
+         {},
+         [](StructureStore& s) { s.reorderNode("c", "a", Drop::Before); }},
     };
     for (const Case& c : cases) {
-        Store store;
+        StructureStore store;
         store.put(rect("a", "frame-1", 130, 90, 10, 10, 0));
         store.put(rect("b", "frame-1", 170, 120, 20, 20, 1));
         store.put(rect("c", "frame-1", 200, 95, 10, 10, 2));

@@ -12,7 +12,7 @@
 namespace quorvia {
 namespace {
 
-struct Store : test::TestDocumentStore {
+struct UpdateStore : test::TestDocumentStore {
     void putComponent(Component component) {
         apply([&](DocumentState& s) {
             const std::string id = component.id;
@@ -100,7 +100,7 @@ TEST(UpdateNode, ResizingAVectorKeepsItsCentreAndScalesThePath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Store store;
+        UpdateStore store;
         Node vector = vector100x50();
         vector.type = c.type;
         store.put(vector);
@@ -124,7 +124,7 @@ TEST(UpdateNode, ResizingAVectorKeepsItsCentreAndScalesThePath) {
     }
 
     // A vector without a size has no centre to keep.
-    Store store;
+    UpdateStore store;
     Node sizeless = vector100x50();
     sizeless.width = 0;
     store.put(sizeless);
@@ -136,7 +136,7 @@ TEST(UpdateNode, ResizingAVectorKeepsItsCentreAndScalesThePath) {
 }
 
 TEST(UpdateNode, InstanceColoursAreKeptAsOverridesOfTheComponentRoot) {
-    Store store;
+    UpdateStore store;
     Component component;
     component.id = "component-1";
     component.rootNodeId = "card";
@@ -183,7 +183,7 @@ TEST(UpdateNode, InstanceColoursAreKeptAsOverridesOfTheComponentRoot) {
 }
 
 TEST(UpdateNode, LinkedStylesWinOverDirectEdits) {
-    Store store;
+    UpdateStore store;
     Node rectangle = shape("rect", NodeType::Rectangle);
     rectangle.fill = "#0D99FF";
     rectangle.colorStyleId = "color-primary";
@@ -253,7 +253,7 @@ struct ComponentRefresh : testing::Test {
         component.rootNodeId = "source";
         store.putComponent(component);
     }
-    Store store;
+    UpdateStore store;
 };
 
 TEST_F(ComponentRefresh, AnEditBelowTheSourceRecapturesTheComponent) {
@@ -286,7 +286,7 @@ TEST_F(ComponentRefresh, NodesOutsideAnyComponentAndParentCyclesLeaveComponentsA
 }
 
 TEST(UpdateNode, WithHistoryRecordsOneStepAndNotifiesOnce) {
-    Store store;
+    UpdateStore store;
     store.put(shape("rect", NodeType::Rectangle));
     int notified = 0;
     const auto subscription = store.subscribe([&](const DocumentState&) { ++notified; });

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/geometry/camera.h"
+#include "tests/support/numbers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -7,13 +8,8 @@
 
 namespace quorvia {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-void expectPointNear(Point actual, Point expected, double tolerance = 1e-9) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
+using test::expectPointNear;
+using test::kNaN;
 
 TEST(Camera, ScreenAndWorldMapBothWays) {
     const Camera camera{100, -50, 2};

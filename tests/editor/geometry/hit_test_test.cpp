@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "editor/geometry/hit_test.h"
+#include "tests/support/numbers.h"
 
 #include <gtest/gtest.h>
 #include <limits>
 
 namespace quorvia {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using test::kInfinity;
+using test::kNaN;
 
 Node box(NodeType type, double x, double y, double width, double height) {
     return Node{.type = type, .x = x, .y = y, .width = width, .height = height};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/geometry/lines.h"
 #include "editor/geometry/point_math.h"
+#include "tests/support/numbers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -10,14 +11,10 @@
 
 namespace quorvia {
 namespace {
+using test::expectPointNear;
+using test::kNaN;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = std::numbers::pi;
-
-void expectPointNear(Point actual, Point expected, double tolerance = 1e-9) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
 
 NodePtr shape(std::string id, double x, double y, double width, double height,
               NodeType type = NodeType::Rectangle, double rotation = 0) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "editor/geometry/picking.h"
+#include "tests/support/node_rows.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -9,20 +10,8 @@
 
 namespace quorvia {
 namespace {
-
-OrderedMap<NodePtr> mapOf(std::initializer_list<Node> nodes) {
-    OrderedMap<NodePtr> out;
-    for (const auto& node : nodes)
-        out.insertOrAssign(node.id, std::make_shared<const Node>(node));
-    return out;
-}
-
-std::vector<std::string> idsOf(const std::vector<NodePtr>& list) {
-    std::vector<std::string> ids;
-    for (const auto& node : list)
-        ids.push_back(node->id);
-    return ids;
-}
+using test::idsOf;
+using test::mapOf;
 
 Node child(std::string id, NodeType type, std::string parent, double sortOrder) {
     return Node{.id = std::move(id),

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/geometry/shape_geometry.h"
+#include "tests/support/node_rows.h"
+#include "tests/support/numbers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,8 +10,9 @@
 
 namespace quorvia {
 namespace {
+using test::mapOf;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 TEST(RegularPolygon, VertexCountRoundsHalvesUpWithAFloorOfThree) {
     const struct {
@@ -94,13 +97,6 @@ TEST(PointsToSvgList, ShortestNumbersJoinedBySpaces) {
     EXPECT_EQ(pointsToSvgList(std::vector<Point>{{0.5, -96.5}, {0.1 + 0.2, 1e21}}),
               "0.5,-96.5 0.30000000000000004,1e+21");
     EXPECT_EQ(pointsToSvgList({}), "");
-}
-
-OrderedMap<NodePtr> mapOf(std::initializer_list<Node> nodes) {
-    OrderedMap<NodePtr> out;
-    for (const auto& node : nodes)
-        out.insertOrAssign(node.id, std::make_shared<const Node>(node));
-    return out;
 }
 
 TEST(UnionBounds, SkipsWhatHasNoUsableBox) {

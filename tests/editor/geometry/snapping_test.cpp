@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/geometry/snapping.h"
+#include "tests/support/node_rows.h"
+#include "tests/support/numbers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,8 +10,9 @@
 
 namespace quorvia {
 namespace {
+using test::mapOf;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 NodePtr rect(std::string id, double x, double y, double width, double height) {
     return std::make_shared<const Node>(Node{.id = std::move(id),
@@ -113,13 +116,6 @@ TEST(Snapping, CandidatesLeaveOutHiddenMovingAndBoxlessNodes) {
         snapCandidates(drawable, [](std::size_t, const Node& node) { return node.id == "moving"; });
     EXPECT_EQ(candidates.xs, (std::vector<double>{10, 25, 40, 0, 1, 2}));
     EXPECT_EQ(candidates.ys, (std::vector<double>{20, 40, 60, 0, 2, 4}));
-}
-
-OrderedMap<NodePtr> mapOf(std::initializer_list<Node> nodes) {
-    OrderedMap<NodePtr> out;
-    for (const auto& node : nodes)
-        out.insertOrAssign(node.id, std::make_shared<const Node>(node));
-    return out;
 }
 
 TEST(Snapping, NodesMovingWithASelectedFrame) {

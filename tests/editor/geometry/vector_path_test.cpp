@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "base/number_format.h"
 #include "editor/geometry/vector_path.h"
+#include "tests/support/numbers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,9 +12,8 @@
 
 namespace quorvia {
 namespace {
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kInfinity;
+using test::kNaN;
 
 VectorPoint pt(double x, double y) {
     return {x, y, {}, {}};

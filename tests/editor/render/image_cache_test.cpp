@@ -4,10 +4,13 @@
 #include "tests/editor/render/render_test_support.h"
 #include "tests/support/wait_until.h"
 
+#include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -189,6 +192,32 @@ TEST(ImageCache, AdoptedPicturesAreHeldUntilRevealedAndNeverReplaceKnownOnes) {
 
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 2); // and the decode of `known`
+}
+
+// The repaint a widget asked for before the reveal still draws the picture as decoding: the
+// frame that first shows an imported node draws only its outline.
+TEST(ImageCache, ARevealComesAfterTheRepaintAskedForBeforeIt) {
+    ImageCache cache;
+    const std::string src = pngUrl(30, 20);
+    std::vector<ImageCache::Status> seen;
+    struct Probe : QWidget {
+        std::function<void()> painted;
+        void paintEvent(QPaintEvent*) override { painted(); }
+    } probe;
+    probe.painted = [&] { seen.push_back(*cache.status(src)); };
+    probe.resize(40, 40);
+    probe.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
+    QCoreApplication::processEvents();
+    seen.clear();
+
+    const ImageCache::HeldPicture held = cache.adopt(src, solidPicture(3, 2));
+    probe.update();
+    cache.revealSoon(held);
+    QCoreApplication::processEvents();
+    probe.update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (std::vector{ImageCache::Status::Loading, ImageCache::Status::Loaded}));
 }
 
 // A source is found again through any buffer holding its text, and a buffer that held it once

@@ -3,6 +3,7 @@
 #include "editor/render/reach_grid.h"
 #include "editor/render/render_scene.h"
 #include "tests/editor/render/render_test_support.h"
+#include "tests/support/numbers.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,8 +14,7 @@
 
 namespace quorvia {
 namespace {
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using test::kInfinity;
 
 NodeReach at(Bounds box) {
     return NodeReach{box, 0, true};

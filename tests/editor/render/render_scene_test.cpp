@@ -6,6 +6,7 @@
 #include "editor/render/paint_nodes.h"
 #include "editor/render/render_scene.h"
 #include "tests/editor/render/render_test_support.h"
+#include "tests/support/numbers.h"
 
 #include <QPainterPath>
 #include <QPen>
@@ -18,6 +19,8 @@
 
 namespace quorvia {
 namespace {
+using test::kInfinity;
+using test::kNaN;
 
 using testing::allBackground;
 using testing::channelDistance;
@@ -26,8 +29,6 @@ using testing::inkedCount;
 using testing::kBackground;
 using testing::renderNodes;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 const QColor kRed(255, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kSelectionBlue(0x0D, 0x99, 0xFF);

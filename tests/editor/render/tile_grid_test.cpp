@@ -2,15 +2,15 @@
 #include "editor/render/scene_change.h"
 #include "editor/render/tile_grid.h"
 #include "tests/editor/render/render_test_support.h"
+#include "tests/support/numbers.h"
 
 #include <gtest/gtest.h>
 #include <limits>
 
 namespace quorvia {
 namespace {
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kInfinity;
+using test::kNaN;
 
 TEST(TiledView, SplitsThePanIntoWholePixelsAndAPhaseAndListsTheTilesOnTheSurface) {
     struct Case {

@@ -7,6 +7,7 @@
 #include "editor/render/tile_raster.h"
 #include "editor/render/tile_renderer.h"
 #include "tests/editor/render/render_test_support.h"
+#include "tests/support/numbers.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,9 +20,8 @@
 
 namespace quorvia {
 namespace {
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kInfinity;
+using test::kNaN;
 
 std::string pngDataUrl() {
     QImage picture(40, 30, QImage::Format_ARGB32);
