@@ -66,7 +66,7 @@ NodePtr onlyImage(const DocumentStore& document) {
 
 // Notes the end of the first frame of the canvas that draws the picture: one painted once the
 // node is there and its picture decoded, whose node layer was not stood in for by tiles of
-// another zoom or a picture drawn before.
+// another zoom, tiles drawn before the picture was ready or a picture drawn before.
 class PictureFrame : public QObject {
 public:
     PictureFrame(CanvasView& canvas, const ui::EditorContext& context)
@@ -82,7 +82,8 @@ protected:
             // Runs once this paint has finished and the loop turns again.
             QTimer::singleShot(0, this, [this] {
                 const auto& frame = canvas_.tiles().lastFrame();
-                shown = !frame.tiled || (!frame.preview && !frame.directAgain);
+                shown = !frame.tiled ||
+                        (!frame.preview && !frame.directAgain && frame.tilesOutdated == 0);
             });
         return QObject::eventFilter(watched, event);
     }

@@ -397,7 +397,37 @@ struct ImageCache::Shared {
     }
 };
 
-ImageCache::ImageCache() : shared_(std::make_shared<Shared>()), notifier_(new QObject) {
+namespace {
+
+// A call run when the event loop reaches it, after the events of higher or equal priority
+// posted before it.
+class DeferredCall : public QEvent {
+public:
+    explicit DeferredCall(std::function<void()> call) : QEvent(type()), call_(std::move(call)) {}
+    static QEvent::Type type() {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+    void run() const { call_(); }
+
+private:
+    std::function<void()> call_;
+};
+
+// The cache's receiver of notifications and deferred calls.
+class Notifier : public QObject {
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != DeferredCall::type())
+            return QObject::event(event);
+        static_cast<DeferredCall*>(event)->run();
+        return true;
+    }
+};
+
+} // namespace
+
+ImageCache::ImageCache() : shared_(std::make_shared<Shared>()), notifier_(new Notifier) {
     shared_->notifier = notifier_;
     shared_->owner = this;
 }
@@ -506,19 +536,20 @@ void ImageCache::revealSoon(HeldPicture held) {
     if (!held.entry)
         return;
     auto* entry = static_cast<Shared::Entry*>(const_cast<void*>(held.entry));
-    // Posted to the notifier, which goes with the cache: a reveal left over is dropped then.
-    QMetaObject::invokeMethod(
-        notifier_,
-        [this, entry] {
-            {
-                std::lock_guard lock(shared_->mutex);
-                if (entry->status != Status::Loading || entry->image.isNull())
-                    return;
-                entry->status = Status::Loaded;
-            }
-            notifyListeners();
-        },
-        Qt::QueuedConnection);
+    // Widgets ask for their repaints at low priority: posted at the same priority, after the
+    // insertion asked for its frame, the reveal comes after that frame. Posted to the notifier,
+    // which goes with the cache: a reveal left over is dropped then.
+    auto reveal = [this, entry] {
+        {
+            std::lock_guard lock(shared_->mutex);
+            if (entry->status != Status::Loading || entry->image.isNull())
+                return;
+            entry->status = Status::Loaded;
+        }
+        notifyListeners();
+    };
+    QCoreApplication::postEvent(notifier_, new DeferredCall(std::move(reveal)),
+                                Qt::LowEventPriority);
 }
 
 void ImageCache::forgetBuffers() {

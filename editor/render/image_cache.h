@@ -84,8 +84,8 @@ public:
     // then draws only the outline, and the picture follows in the background as a decoded one
     // does, instead of that frame drawing it whole on the interface thread.
     HeldPicture adopt(std::string_view src, QImage image);
-    // Shows a held picture once the events queued now have run (the frame asked for by its
-    // node's insertion among them), then tells the listeners. Interface thread only.
+    // Shows a held picture once the events queued now have run, the repaint asked for by its
+    // node's insertion among them, then tells the listeners. Interface thread only.
     void revealSoon(HeldPicture held);
 
     // Forgets which text buffers were found to hold which sources. A buffer is recognised

@@ -394,6 +394,7 @@ void TileRenderer::paintNodeLayer(QImage& surface, const Camera& camera, double 
         break;
     }
     report_.tilesRepaired = static_cast<int>(needs.repairs.size());
+    report_.tilesOutdated = static_cast<int>(needs.outdated.size());
     queueInView(view.setting, needs.outdated);
     showTiles(surface, view);
 }

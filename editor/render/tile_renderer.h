@@ -41,6 +41,7 @@ public:
         int tilesDrawn = 0;       // of those, drawn whole during the frame
         int tilesRepaired = 0;    // of those, drawn again where a change made them stale
         int tilesQueued = 0;      // drawing in the background when the frame ended
+        int tilesOutdated = 0;    // of those shown, ones still showing pictures as they were
         bool direct = false;      // nothing of the view was drawn yet: drawn whole, tiles queued
         bool directAgain = false; // the same view drawn whole before stood in for its tiles
     };
