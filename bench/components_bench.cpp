@@ -222,8 +222,7 @@ BENCHMARK(BM_SourceEditWithCanvas)->Unit(benchmark::kMillisecond);
 // Frames paced as on screen, the event loop running between them so that tiles drawn in the
 // background land: the UI-thread time of each frame, and the slowest.
 void reportFrames(benchmark::State& state, const bench::FramePacer& pacer) {
-    state.counters["worst_ms"] = pacer.worstMs();
-    state.counters["frames_over_16ms"] = pacer.framesOverPeriod();
+    pacer.report(state);
 }
 
 void BM_ZoomedOutPanFrame(benchmark::State& state) {

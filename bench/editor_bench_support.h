@@ -131,11 +131,6 @@ public:
     double longestGapCpuMs() const { return longestCpuMs_; }
 
 private:
-    static double threadCpuMs() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-    }
     void tick() {
         const double gapMs = static_cast<double>(since_.nsecsElapsed()) / 1e6;
         const double cpuMs = threadCpuMs();

@@ -210,8 +210,7 @@ void BM_PanStepFrame(benchmark::State& state) {
         });
         waited += scene.canvas->tiles().lastFrame().tilesDrawn > 0 ? 1 : 0;
     }
-    state.counters["worst_ms"] = pacer.worstMs();
-    state.counters["frames_over_16ms"] = pacer.framesOverPeriod();
+    pacer.report(state);
     state.counters["frames_that_drew_tiles"] = waited;
     state.SetLabel(zoomLabel(zoom));
 }
@@ -253,8 +252,7 @@ void BM_DragFrame(benchmark::State& state) {
             scene.canvas->repaint();
         });
     }
-    state.counters["worst_ms"] = pacer.worstMs();
-    state.counters["frames_over_16ms"] = pacer.framesOverPeriod();
+    pacer.report(state);
     state.counters["tiles_per_frame"] = scene.canvas->tiles().lastFrame().tilesDrawn;
     scene.send(QEvent::MouseButtonRelease, grab + QPointF(offset, 0), Qt::LeftButton, Qt::NoButton);
     state.SetLabel(zoomLabel(zoom));
