@@ -3,6 +3,7 @@
 
 #include "editor/document/recent_files.h"
 #include "editor/ui/elided_label.h"
+#include "editor/ui/recovery_block.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -168,6 +169,13 @@ HomeScreen::HomeScreen(QWidget* parent)
     column->addSpacing(32);
     column->addLayout(buttons);
     column->setAlignment(buttons, Qt::AlignHCenter);
+    recoveryGap_ = new QWidget(this);
+    recoveryGap_->setFixedHeight(40);
+    recoveryGap_->hide();
+    column->addWidget(recoveryGap_);
+    recoveryBlock_ = new RecoveryBlock(this);
+    recoveryBlock_->setFixedWidth(RecentBlockWidth);
+    column->addWidget(recoveryBlock_, 0, Qt::AlignHCenter);
     recentGap_ = new QWidget(this);
     recentGap_->setFixedHeight(40);
     recentGap_->hide();
@@ -199,6 +207,11 @@ void HomeScreen::setRecentFiles(const std::vector<std::string>& paths) {
     }
     recentBlock_->setVisible(!paths.empty());
     recentGap_->setVisible(!paths.empty());
+}
+
+void HomeScreen::setRecoveryCopies(const std::vector<RecoveryCopy>& copies) {
+    recoveryBlock_->setCopies(copies);
+    recoveryGap_->setVisible(!copies.empty());
 }
 
 std::vector<QWidget*> HomeScreen::recentRows() const {

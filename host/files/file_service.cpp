@@ -151,6 +151,14 @@ std::expected<QJsonArray, QString> listDirectory(const QString& path) {
     return result;
 }
 
+std::expected<void, QString> removeFile(const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0) {
+        return std::unexpected(
+            dirError(QStringLiteral("remove file"), path, qt_error_string(errno)));
+    }
+    return {};
+}
+
 CommandReply nullReply() {
     return valueReply(QJsonValue::Null);
 }
@@ -261,6 +269,19 @@ QCoro::Task<CommandResult> readDirectory(CommandRequest request) {
     co_return valueReply(*listed);
 }
 
+QCoro::Task<CommandResult> removeFileCommand(CommandRequest request) {
+    const QString command = QString::fromLatin1(command::RemoveFile);
+    const auto path = args::requiredString(request.args, command, QStringLiteral("path"));
+    if (!path)
+        co_return std::unexpected(path.error());
+
+    auto removing = QtConcurrent::run(&workerPool(), [p = *path] { return removeFile(p); });
+    const auto removed = co_await removing;
+    if (!removed)
+        co_return std::unexpected(removed.error());
+    co_return nullReply();
+}
+
 } // namespace
 
 void registerFileCommands(CommandChannel& channel) {
@@ -270,6 +291,7 @@ void registerFileCommands(CommandChannel& channel) {
     channel.provide(QString::fromLatin1(command::Exists), exists);
     channel.provide(QString::fromLatin1(command::MakeDirectory), makeDirectoryCommand);
     channel.provide(QString::fromLatin1(command::ReadDirectory), readDirectory);
+    channel.provide(QString::fromLatin1(command::RemoveFile), removeFileCommand);
 }
 
 } // namespace quorvia::host
