@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <string>
 
 namespace quorvia {
 namespace {
@@ -44,23 +45,33 @@ using bench::GapMeter;
 using bench::settle;
 using bench::turnUntil;
 
-void BM_SaveStart(benchmark::State& state) {
-    BenchEditor editor;
+// Loads the document named by `variable` (else `fallback`) into the editor screen and lets the
+// window take it in (panels, the canvas's first frame) before anything is timed.
+bool loadLargeDocument(benchmark::State& state, BenchEditor& editor, const char* variable,
+                       const char* fallback, const char* generate) {
     if (!editor.ready()) {
         state.SkipWithError("the editor screen did not open");
+        return false;
+    }
+    if (!bench::loadDocumentFile(editor.context().document,
+                                 bench::documentPath(variable, fallback))) {
+        const std::string hint =
+            std::string("no document: run gen_document.py ") + generate + " --out " + fallback;
+        state.SkipWithError(hint.c_str());
+        return false;
+    }
+    editor.canvas()->repaint();
+    settle();
+    return true;
+}
+
+void BM_SaveStart(benchmark::State& state) {
+    BenchEditor editor;
+    if (!loadLargeDocument(state, editor, "QUORVIA_BENCH_SAVE_DOCUMENT", "/tmp/big.quorvia",
+                           "--nodes 100000 --images 10")) {
         return;
     }
     const ui::EditorContext context = editor.context();
-    if (!bench::loadDocumentFile(
-            context.document,
-            bench::documentPath("QUORVIA_BENCH_SAVE_DOCUMENT", "/tmp/big.quorvia"))) {
-        state.SkipWithError("no document: run gen_document.py --nodes 100000 --images 10 "
-                            "--out /tmp/big.quorvia");
-        return;
-    }
-    // Let the window take in the document (panels, the canvas's first frame) before timing.
-    editor.canvas()->repaint();
-    settle();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.quorvia"));
     context.file.markSaved(path.toStdString(), "Big");
@@ -96,20 +107,11 @@ void BM_RecoveryWrite(benchmark::State& state) {
     QTemporaryDir userData;
     qputenv("XDG_DATA_HOME", QFile::encodeName(userData.path()));
     BenchEditor editor;
-    if (!editor.ready()) {
-        state.SkipWithError("the editor screen did not open");
+    if (!loadLargeDocument(state, editor, "QUORVIA_BENCH_RECOVERY_DOCUMENT", "/tmp/big100.quorvia",
+                           "--nodes 100000 --images 40 --image-size 512x512")) {
         return;
     }
     const ui::EditorContext context = editor.context();
-    if (!bench::loadDocumentFile(
-            context.document,
-            bench::documentPath("QUORVIA_BENCH_RECOVERY_DOCUMENT", "/tmp/big100.quorvia"))) {
-        state.SkipWithError("no document: run gen_document.py --nodes 100000 --images 40 "
-                            "--image-size 512x512 --out /tmp/big100.quorvia");
-        return;
-    }
-    editor.canvas()->repaint();
-    settle();
     ui::RecoveryWriter& writer = *editor.root()->recoveryWriter();
     GapMeter gaps;
     double longestGapMs = 0;

@@ -155,14 +155,14 @@ QCoro::Task<> EditorRoot::startRecover(RecoveryCopy copy) {
 
 QCoro::Task<> EditorRoot::discardRecoveryCopy(RecoveryCopy copy) {
     QPointer self(this);
-    co_await removeRecoveryCopy(channel_, copy.id);
+    co_await removeRecoveryCopy(channel_, copy.id, this);
     if (self)
         co_await refreshRecoveryCopies();
 }
 
 QCoro::Task<> EditorRoot::refreshRecoveryCopies() {
     QPointer self(this);
-    auto copies = co_await listRecoveryCopies(channel_);
+    auto copies = co_await listRecoveryCopies(channel_, this);
     if (self)
         home_->setRecoveryCopies(copies);
 }

@@ -2,6 +2,7 @@
 #include "editor/ui/recovery_block.h"
 
 #include "editor/ui/elided_label.h"
+#include "editor/ui/row_list.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,20 +81,9 @@ RecoveryBlock::RecoveryBlock(QWidget* parent) : QWidget(parent) {
 }
 
 void RecoveryBlock::setCopies(const std::vector<RecoveryCopy>& copies) {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-        if (i > 0) {
-            auto* divider = new QWidget(list_);
-            divider->setObjectName(QStringLiteral("divider"));
-            divider->setAttribute(Qt::WA_StyledBackground);
-            divider->setFixedHeight(1);
-            rows_->addWidget(divider);
-        }
-        const RecoveryCopy& copy = copies[i];
-        rows_->addWidget(new RecoveryRow(
+    std::vector<QWidget*> rows;
+    for (const RecoveryCopy& copy : copies) {
+        rows.push_back(new RecoveryRow(
             copy,
             [this, copy] {
                 if (onOpen_)
@@ -105,17 +95,12 @@ void RecoveryBlock::setCopies(const std::vector<RecoveryCopy>& copies) {
             },
             list_));
     }
+    setListRows(list_, rows_, rows);
     setVisible(!copies.empty());
 }
 
 std::vector<QWidget*> RecoveryBlock::rows() const {
-    std::vector<QWidget*> found;
-    for (int i = 0; i < rows_->count(); ++i) {
-        QWidget* widget = rows_->itemAt(i)->widget();
-        if (widget && widget->objectName() == QLatin1String("recoveryRow"))
-            found.push_back(widget);
-    }
-    return found;
+    return listRows(rows_, QStringLiteral("recoveryRow"));
 }
 
 } // namespace quorvia::ui

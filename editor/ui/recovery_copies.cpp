@@ -66,10 +66,11 @@ std::optional<RecoveryCopy> readRecoveryInfo(const QString& id, const QByteArray
     return copy;
 }
 
-QCoro::Task<std::vector<RecoveryCopy>> listRecoveryCopies(const host::CommandChannel& channel) {
+QCoro::Task<std::vector<RecoveryCopy>> listRecoveryCopies(const host::CommandChannel& channel,
+                                                          QPointer<const QObject> owner) {
     std::vector<RecoveryCopy> copies;
     const auto names = co_await host::listFiles(channel, recoveryFolder());
-    if (!names)
+    if (!names || !owner)
         co_return copies;
     for (const QString& name : *names) {
         if (!name.endsWith(QLatin1String(InfoSuffix)))
@@ -78,6 +79,8 @@ QCoro::Task<std::vector<RecoveryCopy>> listRecoveryCopies(const host::CommandCha
         if (!names->contains(id + QLatin1String(CopySuffix)))
             continue;
         const auto bytes = co_await host::readTextFile(channel, recoveryInfoPath(id));
+        if (!owner)
+            co_return std::vector<RecoveryCopy>{};
         if (!bytes)
             continue;
         qint64 writer = 0;
@@ -91,10 +94,12 @@ QCoro::Task<std::vector<RecoveryCopy>> listRecoveryCopies(const host::CommandCha
     co_return copies;
 }
 
-QCoro::Task<void> removeRecoveryCopy(const host::CommandChannel& channel, QString id) {
+QCoro::Task<void> removeRecoveryCopy(const host::CommandChannel& channel, QString id,
+                                     QPointer<const QObject> owner) {
     // The record goes last: a copy without one is never listed, a record without a copy neither.
     co_await host::removeFile(channel, recoveryCopyPath(id));
-    co_await host::removeFile(channel, recoveryInfoPath(id));
+    if (owner)
+        co_await host::removeFile(channel, recoveryInfoPath(id));
 }
 
 } // namespace quorvia::ui

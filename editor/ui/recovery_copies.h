@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -36,9 +38,13 @@ std::optional<RecoveryCopy> readRecoveryInfo(const QString& id, const QByteArray
                                              qint64* writerPid = nullptr);
 
 // The copies left by editors that are no longer running, newest first. A missing folder or an
-// unreadable record means no copies.
-QCoro::Task<std::vector<RecoveryCopy>> listRecoveryCopies(const host::CommandChannel& channel);
-// Removes the copy and its record; what is already gone is no failure.
-QCoro::Task<void> removeRecoveryCopy(const host::CommandChannel& channel, QString id);
+// unreadable record means no copies. Stops, with no copies, once `owner` is gone: the channel
+// may have gone with it.
+QCoro::Task<std::vector<RecoveryCopy>> listRecoveryCopies(const host::CommandChannel& channel,
+                                                          QPointer<const QObject> owner);
+// Removes the copy and its record; what is already gone is no failure. Stops once `owner` is
+// gone.
+QCoro::Task<void> removeRecoveryCopy(const host::CommandChannel& channel, QString id,
+                                     QPointer<const QObject> owner);
 
 } // namespace quorvia::ui

@@ -19,13 +19,17 @@
 namespace quorvia::ui {
 namespace {
 
+// Stops once `owner` is gone: the channel may have gone with it.
 QCoro::Task<std::expected<void, QString>> writeFiles(const host::CommandChannel& channel,
-                                                     QString id, QByteArray copy, QByteArray info) {
+                                                     QString id, QByteArray copy, QByteArray info,
+                                                     QPointer<const QObject> owner) {
     const QJsonObject folder{{QStringLiteral("path"), recoveryFolder()},
                              {QStringLiteral("recursive"), true}};
     co_await channel.invoke(QString::fromLatin1(host::command::MakeDirectory), folder);
+    if (!owner)
+        co_return std::unexpected(QString());
     auto written = co_await host::writeTextFile(channel, recoveryCopyPath(id), std::move(copy));
-    if (!written)
+    if (!written || !owner)
         co_return written;
     auto recorded = co_await host::writeTextFile(channel, recoveryInfoPath(id), std::move(info));
     co_return recorded;
@@ -63,7 +67,7 @@ void RecoveryWriter::refresh() {
         writtenRevision_.reset();
         if (written_ && !writing_) {
             written_ = false;
-            removeRecoveryCopy(context_.channel, id_);
+            removeRecoveryCopy(context_.channel, id_, this);
         }
         return;
     }
@@ -91,7 +95,7 @@ QCoro::Task<void> RecoveryWriter::writeCopy() {
     const host::CommandChannel& channel = context_.channel;
     const auto written =
         co_await writeFiles(channel, id_, std::move(bytes),
-                            recoveryInfoBytes(copy, QCoreApplication::applicationPid()));
+                            recoveryInfoBytes(copy, QCoreApplication::applicationPid()), this);
     if (!self)
         co_return;
     writing_ = false;
@@ -110,7 +114,7 @@ void RecoveryWriter::writeCopyBeforeClosing() {
     QCoro::waitFor(
         writeFiles(context_.channel, id_,
                    documentBytes(context_.document.state().document, copy.name.toStdString()),
-                   recoveryInfoBytes(copy, QCoreApplication::applicationPid())));
+                   recoveryInfoBytes(copy, QCoreApplication::applicationPid()), this));
     written_ = true;
     writtenRevision_ = context_.file.state().revision;
 }
