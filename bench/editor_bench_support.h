@@ -91,6 +91,7 @@ public:
 
     bool ready() const { return ready_; }
     ui::EditorContext context() const { return root_->context(); }
+    ui::EditorRoot* root() const { return root_.get(); }
     CanvasView* canvas() const {
         return qobject_cast<ui::EditorScreen*>(root_->editorBoundary()->content())->canvas();
     }

@@ -7,6 +7,11 @@
 //    it; the counters give the longest wait between two turns of the event loop while the save
 //    runs (longest_gap_ms), the same over as long a wait with nothing to do (idle_gap_ms: what
 //    the rest of the machine costs) and the whole save (save_ms).
+//  - BM_RecoveryWrite: the same for the recovery copy of unsaved work (QUORVIA_BENCH_RECOVERY_
+//    DOCUMENT, by default /tmp/big100.quorvia: a document of about 100 MB, e.g.
+//    `gen_document.py --nodes 100000 --images 40 --image-size 512x512`): the iteration time is
+//    how long starting the write holds the interface thread, longest_gap_ms the longest wait
+//    between two turns of the event loop until the copy is on disk.
 //  - BM_OpenToFirstFrame: from the open dialog's answer to the end of the canvas's first paint
 //    of the 10,000-node document (`gen_document.py --nodes 10000 --out /tmp/g10k.quorvia`, or
 //    the file named by QUORVIA_BENCH_CANVAS_DOCUMENT); longest_gap_ms is the longest wait
@@ -16,16 +21,21 @@
 #include "editor/canvas/canvas_view.h"
 #include "editor/document/document_store.h"
 #include "editor/document/file_store.h"
+#include "editor/ui/editor_root.h"
 #include "editor/ui/file_flows.h"
+#include "editor/ui/recovery_writer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <string>
 
 namespace quorvia {
 namespace {
@@ -35,23 +45,33 @@ using bench::GapMeter;
 using bench::settle;
 using bench::turnUntil;
 
-void BM_SaveStart(benchmark::State& state) {
-    BenchEditor editor;
+// Loads the document named by `variable` (else `fallback`) into the editor screen and lets the
+// window take it in (panels, the canvas's first frame) before anything is timed.
+bool loadLargeDocument(benchmark::State& state, BenchEditor& editor, const char* variable,
+                       const char* fallback, const char* generate) {
     if (!editor.ready()) {
         state.SkipWithError("the editor screen did not open");
+        return false;
+    }
+    if (!bench::loadDocumentFile(editor.context().document,
+                                 bench::documentPath(variable, fallback))) {
+        const std::string hint =
+            std::string("no document: run gen_document.py ") + generate + " --out " + fallback;
+        state.SkipWithError(hint.c_str());
+        return false;
+    }
+    editor.canvas()->repaint();
+    settle();
+    return true;
+}
+
+void BM_SaveStart(benchmark::State& state) {
+    BenchEditor editor;
+    if (!loadLargeDocument(state, editor, "QUORVIA_BENCH_SAVE_DOCUMENT", "/tmp/big.quorvia",
+                           "--nodes 100000 --images 10")) {
         return;
     }
     const ui::EditorContext context = editor.context();
-    if (!bench::loadDocumentFile(
-            context.document,
-            bench::documentPath("QUORVIA_BENCH_SAVE_DOCUMENT", "/tmp/big.quorvia"))) {
-        state.SkipWithError("no document: run gen_document.py --nodes 100000 --images 10 "
-                            "--out /tmp/big.quorvia");
-        return;
-    }
-    // Let the window take in the document (panels, the canvas's first frame) before timing.
-    editor.canvas()->repaint();
-    settle();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.quorvia"));
     context.file.markSaved(path.toStdString(), "Big");
@@ -81,6 +101,42 @@ void BM_SaveStart(benchmark::State& state) {
     state.counters["save_ms"] = saveMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SaveStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RecoveryWrite(benchmark::State& state) {
+    // Copies go to a folder of their own, not the user's.
+    QTemporaryDir userData;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(userData.path()));
+    BenchEditor editor;
+    if (!loadLargeDocument(state, editor, "QUORVIA_BENCH_RECOVERY_DOCUMENT", "/tmp/big100.quorvia",
+                           "--nodes 100000 --images 40 --image-size 512x512")) {
+        return;
+    }
+    const ui::EditorContext context = editor.context();
+    ui::RecoveryWriter& writer = *editor.root()->recoveryWriter();
+    GapMeter gaps;
+    double longestGapMs = 0;
+    double writeMs = 0;
+    for (auto _ : state) {
+        context.file.markDirty();
+        QElapsedTimer clock;
+        clock.start();
+        auto writing = writer.writeCopy();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        gaps.start();
+        QCoro::waitFor(writing);
+        longestGapMs = std::max(longestGapMs, gaps.stop());
+        writeMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+    state.counters["idle_gap_ms"] =
+        bench::idleGapMs(writeMs / static_cast<double>(state.iterations()), 5);
+    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["write_ms"] = writeMs / static_cast<double>(state.iterations());
+    state.counters["copy_mb"] =
+        static_cast<double>(QFileInfo(ui::recoveryCopyPath(writer.id())).size()) / 1e6;
+    // Nothing left for the editor to write as it closes.
+    context.file.resetToUntitled();
+}
+BENCHMARK(BM_RecoveryWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Notes the end of the canvas's first paint once `armed` says the new document is in.
 class FirstPaint : public QObject {

@@ -11,6 +11,8 @@
 #include "editor/ui/error_boundary.h"
 #include "editor/ui/file_flows.h"
 #include "editor/ui/home_screen.h"
+#include "editor/ui/recovery_block.h"
+#include "editor/ui/recovery_writer.h"
 #include "editor/ui/settings_storage.h"
 #include "editor/ui/store_connection.h"
 #include "editor/ui/theme.h"
@@ -62,7 +64,12 @@ EditorRoot::EditorRoot(host::CommandChannel& channel, std::unique_ptr<KeyValueSt
         clearRecentFiles(*stores_->storage);
         refreshRecentFiles();
     });
+    home_->recoveryBlock()->setOpenHandler(
+        [this](const RecoveryCopy& copy) { startRecover(copy); });
+    home_->recoveryBlock()->setDiscardHandler(
+        [this](const RecoveryCopy& copy) { discardRecoveryCopy(copy); });
     autosave_ = new Autosave(context(), this);
+    recovery_ = new RecoveryWriter(context(), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -85,6 +92,8 @@ EditorRoot::EditorRoot(host::CommandChannel& channel, std::unique_ptr<KeyValueSt
 }
 
 EditorRoot::~EditorRoot() {
+    // The window is closing and the process ends right after: the last chance to keep the work.
+    recovery_->writeCopyBeforeClosing();
     // The screens hold references to the stores and may still write to them while they go
     // (a rename field commits when it loses focus), so they go before the stores do.
     // A child may take another with it (a menu removes its layer), hence the guarded pointers.
@@ -130,6 +139,34 @@ QCoro::Task<> EditorRoot::goHome() {
         stores_->ui.setScreen(Screen::Home);
 }
 
+QCoro::Task<> EditorRoot::startRecover(RecoveryCopy copy) {
+    QPointer self(this);
+    const EditorContext editor = context();
+    const bool opened = co_await openRecoveredDocument(editor, copy);
+    if (!self)
+        co_return;
+    if (opened) {
+        recovery_->adopt(copy);
+        stores_->ui.setScreen(Screen::Editor);
+    } else {
+        co_await refreshRecoveryCopies();
+    }
+}
+
+QCoro::Task<> EditorRoot::discardRecoveryCopy(RecoveryCopy copy) {
+    QPointer self(this);
+    co_await removeRecoveryCopy(channel_, copy.id, this);
+    if (self)
+        co_await refreshRecoveryCopies();
+}
+
+QCoro::Task<> EditorRoot::refreshRecoveryCopies() {
+    QPointer self(this);
+    auto copies = co_await listRecoveryCopies(channel_, this);
+    if (self)
+        home_->setRecoveryCopies(copies);
+}
+
 bool EditorRoot::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu) {
         // The platform's menus (a text field's Cut/Copy/Paste) stay out of the editor; the
@@ -156,6 +193,7 @@ void EditorRoot::refreshScreen() {
 
 void EditorRoot::refreshRecentFiles() {
     home_->setRecentFiles(getRecentFiles(*stores_->storage));
+    refreshRecoveryCopies();
 }
 
 void EditorRoot::refreshTitle() {

@@ -20,6 +20,8 @@ namespace quorvia::ui {
 class Autosave;
 class ErrorBoundary;
 class HomeScreen;
+class RecoveryWriter;
+struct RecoveryCopy;
 class ToastLayer;
 
 // The whole editor as one widget: its three stores, the home and editor screens and the toast
@@ -39,12 +41,18 @@ public:
     ErrorBoundary* editorBoundary() const { return editorBoundary_; }
     ToastLayer* toastLayer() const { return toasts_; }
     Autosave* autosave() const { return autosave_; }
+    RecoveryWriter* recoveryWriter() const { return recovery_; }
 
     // The flows behind the screen switches; each finishes asynchronously.
     QCoro::Task<> startNewFile();
     // Opens `path`, or asks for a file without one; from a recent row a failure re-reads the list.
     QCoro::Task<> startOpenFile(std::optional<QString> path);
     QCoro::Task<> goHome();
+    // Opens a recovery copy as unsaved work, or deletes it; then the home screen's list follows.
+    QCoro::Task<> startRecover(RecoveryCopy copy);
+    QCoro::Task<> discardRecoveryCopy(RecoveryCopy copy);
+    // Re-reads the recovery copies into the home screen.
+    QCoro::Task<> refreshRecoveryCopies();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +70,7 @@ private:
     ErrorBoundary* editorBoundary_;
     ToastLayer* toasts_;
     Autosave* autosave_;
+    RecoveryWriter* recovery_;
     QString lastTitle_;
 };
 

@@ -61,16 +61,6 @@ void openFailed(EditorContext context, const QString& path, const QString& error
     openFailed(context, error);
 }
 
-// The file's bytes, written straight from the document's text pieces; runs off the interface
-// thread, where the pieces are also freed.
-QByteArray documentBytes(const Document& document, const std::string& name) {
-    const DocumentText text = writeDocumentText(document, name);
-    QByteArray bytes(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    adviseHugePages(bytes.data(), text.size());
-    text.copyTo(bytes.data());
-    return bytes;
-}
-
 // What a document being replaced holds on to: tens of thousands of records for a large one.
 struct Replaced {
     Document document;
@@ -84,7 +74,41 @@ void releaseElsewhere(Replaced replaced) {
         QtConcurrent::run(&host::workerPool(), [held = std::move(replaced)] {});
 }
 
+// Reads and loads the document at `path` into the editor: the name inside the file, or the
+// reason it could not be opened. A failure leaves the open document as it was.
+QCoro::Task<std::expected<std::string, QString>> loadIntoEditor(EditorContext context,
+                                                                QString path) {
+    auto read = co_await host::readTextFile(context.channel, path);
+    if (!read)
+        co_return std::unexpected(read.error());
+    // The text moves into the work and is freed there.
+    auto loading = QtConcurrent::run(&host::workerPool(), [bytes = std::move(read->bytes)] {
+        return loadDocumentText(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    });
+    co_await loading;
+    auto loaded = loading.takeResult();
+    if (!loaded)
+        co_return std::unexpected(QString::fromStdString(loaded.error()));
+    std::string name = loaded->name;
+    const DocumentState& before = context.document.state();
+    Replaced replaced{before.document, before.past, before.future};
+    context.document.loadDocument(std::move(loaded->nodes), loaded->camera,
+                                  std::move(loaded->assets));
+    releaseElsewhere(std::move(replaced));
+    context.images.forgetBuffers();
+    co_return name;
+}
+
 } // namespace
+
+QByteArray documentBytes(const Document& document, const std::string& name) {
+    const DocumentText text = writeDocumentText(document, name);
+    QByteArray bytes(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    adviseHugePages(bytes.data(), text.size());
+    text.copyTo(bytes.data());
+    return bytes;
+}
 
 QCoro::Task<bool> saveToPath(EditorContext context, QString path, QString name,
                              SaveOptions options) {
@@ -167,34 +191,36 @@ QCoro::Task<bool> openDocument(EditorContext context, std::optional<QString> pat
         path = picked->value();
     }
     const QString chosen = *path;
-
-    auto read = co_await host::readTextFile(context.channel, chosen);
-    if (!read) {
-        openFailed(context, chosen, read.error());
-        co_return false;
-    }
-    // The text moves into the work and is freed there.
-    auto loading = QtConcurrent::run(&host::workerPool(), [bytes = std::move(read->bytes)] {
-        return loadDocumentText(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    });
-    co_await loading;
-    auto loaded = loading.takeResult();
+    auto loaded = co_await loadIntoEditor(context, chosen);
     if (!loaded) {
-        openFailed(context, chosen, QString::fromStdString(loaded.error()));
+        openFailed(context, chosen, loaded.error());
         co_return false;
     }
-    std::string name = loaded->name;
+    std::string name = std::move(*loaded);
     if (name.empty())
         name = displayNameOfPath(chosen.toStdString());
-    const DocumentState& before = context.document.state();
-    Replaced replaced{before.document, before.past, before.future};
-    context.document.loadDocument(std::move(loaded->nodes), loaded->camera,
-                                  std::move(loaded->assets));
-    releaseElsewhere(std::move(replaced));
-    context.images.forgetBuffers();
     addRecentFile(context.storage, chosen.toStdString());
     context.file.markSaved(chosen.toStdString(), std::move(name));
+    co_return true;
+}
+
+QCoro::Task<bool> openRecoveredDocument(EditorContext context, RecoveryCopy copy) {
+    const bool discard = co_await confirmDiscardChanges(context);
+    if (!discard)
+        co_return false;
+    auto loaded = co_await loadIntoEditor(context, recoveryCopyPath(copy.id));
+    if (!loaded) {
+        openFailed(context, loaded.error());
+        co_return false;
+    }
+    if (copy.originalPath) {
+        context.file.markSaved(copy.originalPath->toStdString(), copy.name.toStdString());
+    } else {
+        context.file.resetToUntitled();
+        context.file.setFileName(copy.name.toStdString());
+    }
+    // What was recovered was never saved: it stays unsaved until the user saves it.
+    context.file.markDirty();
     co_return true;
 }
 

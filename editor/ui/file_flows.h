@@ -2,10 +2,15 @@
 #pragma once
 
 #include "editor/ui/editor_context.h"
+#include "editor/ui/recovery_copies.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
+
+namespace quorvia {
+struct Document;
+}
 
 namespace quorvia::ui {
 
@@ -17,6 +22,10 @@ QCoro::Task<bool> confirmDiscardChanges(EditorContext context);
 
 // After the discard question: a fresh default document, untitled, with no path and clean.
 QCoro::Task<bool> newDocument(EditorContext context);
+
+// The file's bytes, written straight from the document's text pieces; meant for a worker thread,
+// where the pieces are also freed.
+QByteArray documentBytes(const Document& document, const std::string& name);
 
 struct SaveOptions {
     // No "Saved" toast (autosave); failures are still shown.
@@ -35,5 +44,9 @@ QCoro::Task<bool> saveDocumentAs(EditorContext context);
 // After the discard question, opens `path` or, without one, the file chosen in the open dialog.
 // A failure leaves the open document as it was and drops the path from the recent files.
 QCoro::Task<bool> openDocument(EditorContext context, std::optional<QString> path = std::nullopt);
+
+// After the discard question, loads a recovery copy as unsaved work of the file it came from
+// (or of a new untitled document). The copy itself stays until the work is saved or discarded.
+QCoro::Task<bool> openRecoveredDocument(EditorContext context, RecoveryCopy copy);
 
 } // namespace quorvia::ui

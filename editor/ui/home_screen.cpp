@@ -3,6 +3,8 @@
 
 #include "editor/document/recent_files.h"
 #include "editor/ui/elided_label.h"
+#include "editor/ui/recovery_block.h"
+#include "editor/ui/row_list.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -168,6 +170,13 @@ HomeScreen::HomeScreen(QWidget* parent)
     column->addSpacing(32);
     column->addLayout(buttons);
     column->setAlignment(buttons, Qt::AlignHCenter);
+    recoveryGap_ = new QWidget(this);
+    recoveryGap_->setFixedHeight(40);
+    recoveryGap_->hide();
+    column->addWidget(recoveryGap_);
+    recoveryBlock_ = new RecoveryBlock(this);
+    recoveryBlock_->setFixedWidth(RecentBlockWidth);
+    column->addWidget(recoveryBlock_, 0, Qt::AlignHCenter);
     recentGap_ = new QWidget(this);
     recentGap_->setFixedHeight(40);
     recentGap_->hide();
@@ -177,38 +186,28 @@ HomeScreen::HomeScreen(QWidget* parent)
 }
 
 void HomeScreen::setRecentFiles(const std::vector<std::string>& paths) {
-    while (QLayoutItem* item = recentRows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (i > 0) {
-            auto* divider = new QWidget(recentList_);
-            divider->setObjectName(QStringLiteral("divider"));
-            divider->setAttribute(Qt::WA_StyledBackground);
-            divider->setFixedHeight(1);
-            recentRows_->addWidget(divider);
-        }
-        recentRows_->addWidget(new RecentRow(
-            QString::fromStdString(paths[i]),
-            [this](const QString& path) {
+    std::vector<QWidget*> rows;
+    for (const std::string& path : paths) {
+        rows.push_back(new RecentRow(
+            QString::fromStdString(path),
+            [this](const QString& opened) {
                 if (onOpenRecent_)
-                    onOpenRecent_(path);
+                    onOpenRecent_(opened);
             },
             recentList_));
     }
+    setListRows(recentList_, recentRows_, rows);
     recentBlock_->setVisible(!paths.empty());
     recentGap_->setVisible(!paths.empty());
 }
 
+void HomeScreen::setRecoveryCopies(const std::vector<RecoveryCopy>& copies) {
+    recoveryBlock_->setCopies(copies);
+    recoveryGap_->setVisible(!copies.empty());
+}
+
 std::vector<QWidget*> HomeScreen::recentRows() const {
-    std::vector<QWidget*> rows;
-    for (int i = 0; i < recentRows_->count(); ++i) {
-        QWidget* widget = recentRows_->itemAt(i)->widget();
-        if (widget && widget->objectName() == QLatin1String("recentRow"))
-            rows.push_back(widget);
-    }
-    return rows;
+    return listRows(recentRows_, QStringLiteral("recentRow"));
 }
 
 void HomeScreen::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/ui/recovery_copies.h"
+
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -12,8 +14,11 @@ class QVBoxLayout;
 
 namespace quorvia::ui {
 
+class RecoveryBlock;
+
 // The start screen: icon, title, tagline, the "New file" / "Open file…" buttons with Ctrl+N
-// (Cmd+N) and Ctrl+O as their keys, and the recently used files.
+// (Cmd+N) and Ctrl+O as their keys, the unsaved work left to recover and the recently used
+// files.
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
@@ -28,12 +33,15 @@ public:
         onClearRecent_ = std::move(handler);
     }
 
+    // Shows the recovery block for these copies; none hides it.
+    void setRecoveryCopies(const std::vector<RecoveryCopy>& copies);
     // Shows the recent files block for these paths, newest first; none hides it.
     void setRecentFiles(const std::vector<std::string>& paths);
 
     QPushButton* newFileButton() const { return newFile_; }
     QPushButton* openFileButton() const { return openFile_; }
     QWidget* recentBlock() const { return recentBlock_; }
+    RecoveryBlock* recoveryBlock() const { return recoveryBlock_; }
     QPushButton* clearRecentButton() const { return clearRecent_; }
     // The rows of the recent block, in list order.
     std::vector<QWidget*> recentRows() const;
@@ -44,6 +52,8 @@ protected:
 private:
     QPushButton* newFile_;
     QPushButton* openFile_;
+    QWidget* recoveryGap_;
+    RecoveryBlock* recoveryBlock_;
     QWidget* recentGap_;
     QWidget* recentBlock_;
     QPushButton* clearRecent_;

@@ -35,6 +35,7 @@ inline constexpr auto WriteTextFile = "fs_write_text_file";
 inline constexpr auto Exists = "fs_exists";
 inline constexpr auto MakeDirectory = "fs_mkdir";
 inline constexpr auto ReadDirectory = "fs_read_dir";
+inline constexpr auto RemoveFile = "fs_remove_file";
 // Window.
 inline constexpr auto SetTitle = "window_set_title";
 inline constexpr auto WindowTitle = "window_title";

@@ -13,7 +13,7 @@ QSet<QString> mainWindowGrants() {
         OpenDialog, SaveDialog, MessageDialog,
         // files
         ReadFile, ReadTextFile, ReadTextFileLines, ReadTextFileLinesNext, WriteTextFile, Exists,
-        MakeDirectory, ReadDirectory,
+        MakeDirectory, ReadDirectory, RemoveFile,
         // window
         SetTitle, WindowTitle, WindowInnerSize, WindowOuterPosition, WindowScaleFactor,
         WindowMonitors, WindowIsMaximized, WindowIsFocused, WindowIsVisible, WindowTheme,

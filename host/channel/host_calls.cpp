@@ -104,6 +104,27 @@ QCoro::Task<std::expected<void, QString>> writeTextFile(const CommandChannel& ch
     co_return std::expected<void, QString>{};
 }
 
+QCoro::Task<std::expected<void, QString>> removeFile(const CommandChannel& channel, QString path) {
+    auto result = co_await channel.invoke(host::command::RemoveFile, pathArgs(path));
+    if (!result)
+        co_return std::unexpected(result.error());
+    co_return std::expected<void, QString>{};
+}
+
+QCoro::Task<std::expected<QStringList, QString>> listFiles(const CommandChannel& channel,
+                                                           QString folder) {
+    auto result = co_await channel.invoke(host::command::ReadDirectory, pathArgs(folder));
+    if (!result)
+        co_return std::unexpected(result.error());
+    QStringList names;
+    for (const QJsonValue entry : result->value.toArray()) {
+        const QJsonObject object = entry.toObject();
+        if (object.value(QStringLiteral("isFile")).toBool())
+            names.append(object.value(QStringLiteral("name")).toString());
+    }
+    co_return names;
+}
+
 QCoro::Task<void> setHostWindowTitle(const CommandChannel& channel, QString title) {
     const QJsonObject args{{QStringLiteral("title"), title}};
     co_await channel.invoke(host::command::SetTitle, args);

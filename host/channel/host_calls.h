@@ -49,6 +49,11 @@ QCoro::Task<std::expected<FileBytes, QString>> readFile(const CommandChannel& ch
 QCoro::Task<std::expected<void, QString>> writeTextFile(const CommandChannel& channel, QString path,
                                                         QByteArray utf8);
 
+QCoro::Task<std::expected<void, QString>> removeFile(const CommandChannel& channel, QString path);
+// The names of the plain files in a folder, by name.
+QCoro::Task<std::expected<QStringList, QString>> listFiles(const CommandChannel& channel,
+                                                           QString folder);
+
 // Sets the window title; a failure is ignored.
 QCoro::Task<void> setHostWindowTitle(const CommandChannel& channel, QString title);
 

@@ -4,16 +4,17 @@
 #include "host/channel/command_args.h"
 #include "host/channel/command_channel.h"
 #include "host/channel/worker_pool.h"
+#include "host/files/atomic_file.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -98,31 +99,11 @@ std::expected<void, QString> writeAtomically(const QString& path, const QByteArr
     }
     contents += bytes;
 
-    QSaveFile file(path);
-    // Never fall back to writing the target in place when the folder refuses a temporary file:
-    // that would make a failed write destroy the previous contents.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(writeError(path, file.errorString()));
-    // Flush and sync here rather than leave it to commit(), which ignores a failed sync and
-    // loses the system's reason for a failed flush. Until commit() renames the temporary file
-    // over the target, the target is untouched; on failure QSaveFile removes the temporary file.
-    // A short write carries no error of its own; writing the rest surfaces the system's reason.
-    qint64 done = 0;
-    while (done < contents.size()) {
-        const qint64 step = file.write(contents.constData() + done, contents.size() - done);
-        if (step <= 0)
-            break;
-        done += step;
-    }
-    const bool written = done == contents.size() && file.flush();
-    if (!written || ::fsync(file.handle()) != 0) {
-        const QString reason = written ? qt_error_string(errno) : file.errorString();
-        file.cancelWriting();
-        return std::unexpected(writeError(path, reason));
-    }
-    if (!file.commit())
-        return std::unexpected(writeError(path, file.errorString()));
+    const auto replaced = replaceFile(
+        QFile::encodeName(path).toStdString(),
+        std::string_view(contents.constData(), static_cast<std::size_t>(contents.size())));
+    if (!replaced)
+        return std::unexpected(writeError(path, qt_error_string(replaced.error())));
     return {};
 }
 
@@ -168,6 +149,14 @@ std::expected<QJsonArray, QString> listDirectory(const QString& path) {
     for (const QJsonObject& entry : entries)
         result.append(entry);
     return result;
+}
+
+std::expected<void, QString> removeFile(const QString& path) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0) {
+        return std::unexpected(
+            dirError(QStringLiteral("remove file"), path, qt_error_string(errno)));
+    }
+    return {};
 }
 
 CommandReply nullReply() {
@@ -280,6 +269,19 @@ QCoro::Task<CommandResult> readDirectory(CommandRequest request) {
     co_return valueReply(*listed);
 }
 
+QCoro::Task<CommandResult> removeFileCommand(CommandRequest request) {
+    const QString command = QString::fromLatin1(command::RemoveFile);
+    const auto path = args::requiredString(request.args, command, QStringLiteral("path"));
+    if (!path)
+        co_return std::unexpected(path.error());
+
+    auto removing = QtConcurrent::run(&workerPool(), [p = *path] { return removeFile(p); });
+    const auto removed = co_await removing;
+    if (!removed)
+        co_return std::unexpected(removed.error());
+    co_return nullReply();
+}
+
 } // namespace
 
 void registerFileCommands(CommandChannel& channel) {
@@ -289,6 +291,7 @@ void registerFileCommands(CommandChannel& channel) {
     channel.provide(QString::fromLatin1(command::Exists), exists);
     channel.provide(QString::fromLatin1(command::MakeDirectory), makeDirectoryCommand);
     channel.provide(QString::fromLatin1(command::ReadDirectory), readDirectory);
+    channel.provide(QString::fromLatin1(command::RemoveFile), removeFileCommand);
 }
 
 } // namespace quorvia::host

@@ -135,3 +135,41 @@ TEST(QuorviaProcess, TheDesktopEntryHandsTheOpenedFileToTheProgram) {
 }
 
 } // namespace
+
+// Work left by an editor that crashed lives in the per-user data folder until the user opens or
+// discards it: starting the program, and the program being killed in turn, leave it as it was.
+TEST(QuorviaProcess, RecoveryCopiesSurviveAStartAndAKill) {
+    QTemporaryDir userData;
+    ASSERT_TRUE(userData.isValid());
+    const QString folder = userData.filePath(QStringLiteral("Quorvia/Quorvia/recovery"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray copy = R"({"version": 2, "name": "Sketch", "camera": {}, "nodes": {}})";
+    // A writer pid no process has: the editor that wrote it is gone.
+    const QByteArray record =
+        R"({"name":"Sketch","originalPath":null,"savedAt":1765900000000,"pid":999999999})";
+    const std::pair<QString, QByteArray> files[] = {{QStringLiteral("left.quorvia"), copy},
+                                                    {QStringLiteral("left.json"), record}};
+    for (const auto& [name, bytes] : files) {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QProcessEnvironment environment = offscreen();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
+    QProcess quorvia;
+    quorvia.setProcessEnvironment(environment);
+    quorvia.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    quorvia.start(QStringLiteral(QUORVIA_EXECUTABLE), {});
+    ASSERT_TRUE(quorvia.waitForStarted(10000)) << quorvia.errorString().toStdString();
+    EXPECT_FALSE(quorvia.waitForFinished(3000));
+    quorvia.kill();
+    quorvia.waitForFinished(10000);
+
+    for (const auto& [name, bytes] : files) {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(file.readAll(), bytes) << name.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+}

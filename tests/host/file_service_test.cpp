@@ -562,5 +562,25 @@ TEST_F(FileService, ReadDirectoryOfAMissingFolderOrAFileFails) {
                   .arg(file));
 }
 
+TEST_F(FileService, RemoveFileRemovesAFileOrLinkButNeverAFolder) {
+    ASSERT_TRUE(writeBytes(path(QStringLiteral("gone.quorvia")), "x"));
+    ASSERT_TRUE(QDir().mkdir(path(QStringLiteral("folder"))));
+    ASSERT_TRUE(writeBytes(path(QStringLiteral("folder/kept")), "x"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("folder")), path(QStringLiteral("link"))));
+
+    EXPECT_TRUE(
+        valueOf(run(command::RemoveFile, pathArgs(path(QStringLiteral("gone.quorvia"))))).isNull());
+    EXPECT_TRUE(valueOf(run(command::RemoveFile, pathArgs(path(QStringLiteral("link"))))).isNull());
+    for (const auto& [name, reason] : {std::pair{"missing", "No such file or directory"},
+                                       std::pair{"folder", "Is a directory"}}) {
+        const QString target = path(QString::fromLatin1(name));
+        EXPECT_EQ(errorOf(run(command::RemoveFile, pathArgs(target))),
+                  QStringLiteral("failed to remove file at path: %1 with error: %2")
+                      .arg(target, QString::fromLatin1(reason)));
+    }
+    EXPECT_EQ(snapshotTree(dir_.path()),
+              (QStringList{QStringLiteral("folder/"), QStringLiteral("folder/kept=78")}));
+}
+
 } // namespace
 } // namespace quorvia::host
