@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a share of a total CPU time, one target per core at a time, each on
-# a copy of its seeds, then prints each target's executions and CPU time. What a target finds is
-# left in BUILD/fuzz-long/TARGET/artifacts.
+# Runs every fuzz target for an equal share of SECONDS (each share is the target's own running
+# time; one target per core at a time), each on a copy of its seeds, then prints each target's
+# executions and the CPU time it got. What a target finds is left in
+# BUILD/fuzz-long/TARGET/artifacts.
 #
 #   bash scripts/fuzz-long.sh SECONDS [BUILD]
 #
