@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quorvia needs to build, run and test; only what is missing.
+# --gui adds a virtual display; --fuzz adds clang and its libFuzzer and sanitizer runtimes, for
+# the sanitizer build that also fuzzes.
 set -euo pipefail
 
 packages=(
@@ -9,9 +11,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-dejavu fonts-noto-color-emoji
 )
-if [ "${1:-}" = "--gui" ]; then
-  packages+=(xvfb xauth)
-fi
+for option in "$@"; do
+  case $option in
+  --gui) packages+=(xvfb xauth) ;;
+  --fuzz) packages+=(clang-16 libfuzzer-16-dev libclang-rt-16-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

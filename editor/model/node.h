@@ -177,41 +177,6 @@ inline constexpr unsigned kNodeFieldCount = 0 QUORVIA_NODE_FIELDS(QUORVIA_COUNT_
 #undef QUORVIA_COUNT_FIELD
 static_assert(kNodeFieldCount <= 64, "ReadSpelling::untaken holds one bit per field");
 
-// One page or object of the document: a plain value, shared by pointer once built and never
-// changed in place. Positions are absolute world units (a line's x, y is its start); rotation
-// in degrees, clockwise, about the centre of the bounds; opacity 0..1. `parentId` is null only
-// for pages. All numbers are doubles, as in the file.
-struct Node {
-    // Members in list order, except that `Late` ones come after the rest: the fields every
-    // walk, hit test and draw reads then share the first few cache lines of a record.
-#define QUORVIA_NODE_MEMBER_Early(member, T, presence, init)                                       \
-    FieldStorage<FieldPresence::presence, T> member = init;
-#define QUORVIA_NODE_MEMBER_Late(member, T, presence, init)
-#define QUORVIA_NODE_MEMBER(member, key, T, presence, init, placement)                             \
-    QUORVIA_NODE_MEMBER_##placement(member, T, presence, init)
-    QUORVIA_NODE_FIELDS(QUORVIA_NODE_MEMBER)
-#undef QUORVIA_NODE_MEMBER_Early
-#undef QUORVIA_NODE_MEMBER_Late
-#define QUORVIA_NODE_MEMBER_Early(member, T, presence, init)
-#define QUORVIA_NODE_MEMBER_Late(member, T, presence, init)                                        \
-    FieldStorage<FieldPresence::presence, T> member = init;
-    QUORVIA_NODE_FIELDS(QUORVIA_NODE_MEMBER)
-#undef QUORVIA_NODE_MEMBER_Early
-#undef QUORVIA_NODE_MEMBER_Late
-#undef QUORVIA_NODE_MEMBER
-
-    // The type text when `type` is Unknown, written back in its place; empty otherwise.
-    std::string unknownTypeName;
-    // Keys this version does not know, in the order they were read, written back unchanged.
-    std::vector<RawMember> extra;
-    // Empty for a node made by the editor.
-    ReadSpelling spelling;
-
-    bool operator==(const Node&) const = default;
-};
-
-using NodePtr = std::shared_ptr<const Node>;
-
 // What a patch does to one field.
 enum class PatchAction : std::uint8_t { Leave, Set, Remove };
 
@@ -255,6 +220,43 @@ struct InstanceOverride {
 
     bool operator==(const InstanceOverride&) const = default;
 };
+
+// After InstanceOverride, which must be complete where Node's optional list of them is: some
+// compilers define the list's (constexpr) destructor as soon as Node is.
+// One page or object of the document: a plain value, shared by pointer once built and never
+// changed in place. Positions are absolute world units (a line's x, y is its start); rotation
+// in degrees, clockwise, about the centre of the bounds; opacity 0..1. `parentId` is null only
+// for pages. All numbers are doubles, as in the file.
+struct Node {
+    // Members in list order, except that `Late` ones come after the rest: the fields every
+    // walk, hit test and draw reads then share the first few cache lines of a record.
+#define QUORVIA_NODE_MEMBER_Early(member, T, presence, init)                                       \
+    FieldStorage<FieldPresence::presence, T> member = init;
+#define QUORVIA_NODE_MEMBER_Late(member, T, presence, init)
+#define QUORVIA_NODE_MEMBER(member, key, T, presence, init, placement)                             \
+    QUORVIA_NODE_MEMBER_##placement(member, T, presence, init)
+    QUORVIA_NODE_FIELDS(QUORVIA_NODE_MEMBER)
+#undef QUORVIA_NODE_MEMBER_Early
+#undef QUORVIA_NODE_MEMBER_Late
+#define QUORVIA_NODE_MEMBER_Early(member, T, presence, init)
+#define QUORVIA_NODE_MEMBER_Late(member, T, presence, init)                                        \
+    FieldStorage<FieldPresence::presence, T> member = init;
+    QUORVIA_NODE_FIELDS(QUORVIA_NODE_MEMBER)
+#undef QUORVIA_NODE_MEMBER_Early
+#undef QUORVIA_NODE_MEMBER_Late
+#undef QUORVIA_NODE_MEMBER
+
+    // The type text when `type` is Unknown, written back in its place; empty otherwise.
+    std::string unknownTypeName;
+    // Keys this version does not know, in the order they were read, written back unchanged.
+    std::vector<RawMember> extra;
+    // Empty for a node made by the editor.
+    ReadSpelling spelling;
+
+    bool operator==(const Node&) const = default;
+};
+
+using NodePtr = std::shared_ptr<const Node>;
 
 // Describes one entry of the field list for code that walks all fields.
 template <FieldPresence P, class T, auto NodeMember, auto PatchMember> struct NodeField {
